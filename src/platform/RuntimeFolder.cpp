@@ -1,0 +1,69 @@
+#include "platform/RuntimeFolder.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+bool MakeDirectories(const std::string& dir, unsigned mode)
+{
+    if (dir.empty())
+        return false;
+    for (size_t pos = 1; pos <= dir.size(); ++pos) {
+        if (pos != dir.size() && dir[pos] != '/')
+            continue;
+        const std::string part = dir.substr(0, pos);
+        if (::mkdir(part.c_str(), mode) != 0 && errno != EEXIST)
+            return false;
+    }
+    struct stat st {};
+    return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+namespace {
+
+// The folder must be ours and private: anything else could be a trap laid by another user in /tmp.
+bool IsPrivateFolder(const std::string& dir)
+{
+    struct stat st {};
+    if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    if (st.st_uid != ::getuid())
+        return false;
+    if ((st.st_mode & 077) != 0)
+        return ::chmod(dir.c_str(), 0700) == 0;
+    return true;
+}
+
+} // namespace
+
+std::string RuntimeFolder()
+{
+    std::string dir;
+    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+    if (xdg != nullptr && xdg[0] == '/')
+        dir = std::string(xdg) + "/kbcompanion";
+    else
+        dir = "/tmp/kbcompanion-" + std::to_string(::getuid());
+
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+        if (!(xdg != nullptr && MakeDirectories(dir, 0700)))
+            return {};
+    }
+    return IsPrivateFolder(dir) ? dir : std::string();
+}
+
+std::string RuntimeSubFolder(const std::string& name)
+{
+    const std::string root = RuntimeFolder();
+    if (root.empty())
+        return {};
+    const std::string dir = root + "/" + name;
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+        return {};
+    return IsPrivateFolder(dir) ? dir : std::string();
+}
+
+} // namespace platform
