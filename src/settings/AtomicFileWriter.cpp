@@ -1,0 +1,125 @@
+#include "settings/AtomicFileWriter.h"
+
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace settings {
+
+namespace {
+
+std::atomic<AtomicFileWriter::Fault> injectedFault{AtomicFileWriter::Fault::None};
+std::atomic<unsigned> temporaryCounter{0};
+
+bool Injected(AtomicFileWriter::Fault step)
+{
+    return injectedFault.load(std::memory_order_relaxed) == step;
+}
+
+// Owns one descriptor; closes it on every path out.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() { Close(); }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int Get() const { return fd_; }
+    bool Valid() const { return fd_ >= 0; }
+    bool Close()
+    {
+        if (fd_ < 0)
+            return true;
+        const int rc = ::close(fd_);
+        fd_ = -1;
+        return rc == 0;
+    }
+
+private:
+    int fd_;
+};
+
+bool WriteAll(int fd, std::string_view data)
+{
+    size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+// Creates a fresh temporary file beside PATH. The mode 0666 lets the umask decide, as for
+// any newly created file.
+int CreateTemporary(const std::string& path, std::string& temporaryPath)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporaryPath = path + ".tmp-" + std::to_string(::getpid()) + "-"
+            + std::to_string(temporaryCounter.fetch_add(1, std::memory_order_relaxed));
+        const int fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+} // namespace
+
+void AtomicFileWriter::InjectFaultForTesting(Fault fault)
+{
+    injectedFault.store(fault, std::memory_order_relaxed);
+}
+
+bool AtomicFileWriter::Write(const std::string& path, std::string_view contents)
+{
+    if (path.empty())
+        return false;
+
+    std::string temporaryPath;
+    FileDescriptor file(CreateTemporary(path, temporaryPath));
+    if (!file.Valid())
+        return false;
+
+    // A replaced file keeps the permissions the user gave it.
+    struct stat old {};
+    if (::stat(path.c_str(), &old) == 0)
+        (void)::fchmod(file.Get(), old.st_mode & 07777);
+
+    bool ok = !Injected(Fault::Write) && WriteAll(file.Get(), contents);
+    ok = ok && !Injected(Fault::Sync) && ::fsync(file.Get()) == 0;
+    ok = file.Close() && ok;
+    ok = ok && !Injected(Fault::Rename) && ::rename(temporaryPath.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temporaryPath.c_str());
+        return false;
+    }
+
+    // Make the rename itself durable; the new contents are already safe, so a folder that
+    // cannot be synced does not turn the save into a failure.
+    FileDescriptor folder(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.Valid())
+        (void)::fsync(folder.Get());
+    return true;
+}
+
+} // namespace settings

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "settings/MacroGroup.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The user's macro library and the last choices of the key dialog, backed by macro.xml.
+// The object is the master copy: Save rewrites the whole file, which is never re-read.
+class MacroConfig {
+public:
+    // The process-wide object, created with the defaults on first use and never destroyed.
+    static MacroConfig& Instance();
+
+    // A separate object with the defaults, for tools and tests.
+    MacroConfig() { Reset(); }
+    MacroConfig(const MacroConfig&) = delete;
+    MacroConfig& operator=(const MacroConfig&) = delete;
+
+    // Reads the file at PATH and keeps the path for Save. False for a null or empty path
+    // or an unreadable file; nothing changes then and nothing is written.
+    bool Load(const char* path);
+    bool Load(const std::string& path) { return Load(path.c_str()); }
+
+    // Rewrites the whole file; false when it could not be written (the old file stays).
+    bool Save() const;
+
+    // Every saved number back to its default and no groups; keeps the path; does not save.
+    void Reset();
+
+    // Any negative index means `group`. Null when the index is not below the count.
+    MacroGroup* Group(int index);
+    const MacroGroup* Group(int index) const;
+    int GroupCount() const { return static_cast<int>(groups_.size()); }
+    const std::vector<MacroGroup>& Groups() const { return groups_; }
+
+    // Appends an empty group named "Group N" (the first N from the group count that no
+    // group has yet), then saves.
+    bool AddGroup();
+    // True (and saved) when INDEX, taken as unsigned, named a group.
+    bool DeleteGroup(int index);
+    // True (and saved) when INDEX named a group and NAME differs from its name.
+    bool RenameGroup(int index, const std::string& name);
+
+    const std::string& Path() const { return path_; }
+
+    // The key dialog's choices; the dialog reads and writes them directly.
+    std::uint32_t type = 0;     // page: 0 macro group, 1 single key, 2 media key, 3 function key
+    std::uint32_t repeat = 1;   // repeat count of a macro
+    std::uint32_t delay = 10;   // fixed delay in milliseconds
+    std::uint32_t mode = 0;     // 0 recorded pauses, 1 fixed delay, 2 no delay
+    std::uint32_t media = 0;    // index into AppConfig::funkeys
+    std::uint32_t function = 0; // index into AppConfig::combkeys
+    std::uint32_t skcode = 0;   // key code of the chosen single key
+    std::int32_t group = 0;     // index of the selected macro group
+    std::int32_t playValue = 0; // item data of the chosen play mode (not saved)
+    std::int32_t play = 0;      // index of the chosen play mode
+    std::int32_t recording = 0; // 1 while recording (not saved)
+
+private:
+    std::string path_;
+    std::vector<MacroGroup> groups_;
+};

@@ -1,0 +1,102 @@
+#include "settings/RecordConfig.h"
+
+#include "settings/XmlFile.h"
+
+#include <pugixml.hpp>
+
+using settings::AttributeSigned;
+using settings::AttributeText;
+using settings::AttributeUnsigned;
+
+RecordConfig& RecordConfig::Instance()
+{
+    static RecordConfig* instance = new RecordConfig();
+    return *instance;
+}
+
+bool RecordConfig::Load(const char* path)
+{
+    if (path == nullptr || *path == '\0')
+        return false;
+    path_ = path;
+
+    pugi::xml_document doc;
+    const pugi::xml_parse_result result = settings::LoadXmlFile(doc, path_);
+    // An empty list is saved as a file without elements, which must read back as an empty
+    // list; the parser reports such a file as having no document element.
+    if (!result && result.status != pugi::status_no_document_element)
+        return false;
+
+    records_.clear();
+    for (const pugi::xml_node node : doc.children()) {
+        if (node.type() != pugi::node_element)
+            continue;
+        KeyRecord record;
+        for (const pugi::xml_node item : node.children()) {
+            if (item.type() != pugi::node_element)
+                continue;
+            record.items.push_back(MacroItem{static_cast<std::uint32_t>(AttributeSigned(item, "code", 16)),
+                                             AttributeUnsigned(item, "state", 10),
+                                             AttributeUnsigned(item, "delay", 10), AttributeText(item, "name")});
+        }
+        record.code = AttributeSigned(node, "code", 16);
+        record.type = static_cast<std::int32_t>(AttributeUnsigned(node, "type", 10));
+        record.play = AttributeSigned(node, "play", 10);
+        record.repeat = static_cast<std::int32_t>(AttributeUnsigned(node, "repeat", 10));
+        record.name = AttributeText(node, "name");
+        record.group = AttributeText(node, "group");
+        records_.push_back(std::move(record));
+    }
+    return true;
+}
+
+bool RecordConfig::Save() const
+{
+    pugi::xml_document doc;
+    for (const KeyRecord& record : records_) {
+        pugi::xml_node node = doc.append_child("record");
+        settings::AppendHex(node, "code", static_cast<std::uint32_t>(record.code));
+        settings::AppendSigned(node, "play", record.play);
+        settings::AppendSigned(node, "type", record.type);
+        settings::AppendSigned(node, "repeat", record.repeat);
+        settings::AppendText(node, "name", record.name);
+        settings::AppendText(node, "group", record.group);
+        for (const MacroItem& item : record.items) {
+            pugi::xml_node itemNode = node.append_child("item");
+            settings::AppendHex(itemNode, "code", item.code);
+            settings::AppendUnsigned(itemNode, "state", item.state);
+            settings::AppendUnsigned(itemNode, "delay", item.delay);
+            settings::AppendText(itemNode, "name", item.name);
+        }
+    }
+    return settings::SaveXmlFile(doc, path_);
+}
+
+bool RecordConfig::Clear()
+{
+    records_.clear();
+    return Save();
+}
+
+void RecordConfig::Upsert(const KeyRecord& record)
+{
+    for (KeyRecord& existing : records_) {
+        if (existing.code == record.code) {
+            existing = record;
+            return;
+        }
+    }
+    records_.push_back(record);
+    Save();
+}
+
+bool RecordConfig::Remove(std::int32_t code)
+{
+    for (auto it = records_.begin(); it != records_.end(); ++it) {
+        if (it->code == code) {
+            records_.erase(it);
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "settings/KeyRecord.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The keys that carry a software assignment, backed by record.xml. The list is the master
+// copy: Save rewrites the whole file, which is never re-read.
+class RecordConfig {
+public:
+    // The process-wide object, created fresh on first use and never destroyed.
+    static RecordConfig& Instance();
+
+    // A fresh object with no path and no records, for tools and tests.
+    RecordConfig() = default;
+    RecordConfig(const RecordConfig&) = delete;
+    RecordConfig& operator=(const RecordConfig&) = delete;
+
+    // Reads the file at PATH and keeps the path for Save. False for a null or empty path
+    // or an unreadable file; the list is then left as it was and nothing is written.
+    bool Load(const char* path);
+    bool Load(const std::string& path) { return Load(path.c_str()); }
+
+    // Rewrites the whole file; false when it could not be written (the old file stays).
+    bool Save() const;
+
+    // Empties the list and saves.
+    bool Clear();
+
+    // Overwrites the first record with the same code in place (without saving), or
+    // appends a copy and saves. Callers save afterwards in either case.
+    void Upsert(const KeyRecord& record);
+
+    // Removes the first record with CODE; false when there is none. Does not save.
+    bool Remove(std::int32_t code);
+
+    const std::vector<KeyRecord>& Records() const { return records_; }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+    std::vector<KeyRecord> records_;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+namespace settings {
+
+// File names of the five settings files.
+inline constexpr const char kConfigFile[] = "config.xml";
+inline constexpr const char kLedEffectFile[] = "ledeffect.xml";
+inline constexpr const char kSideModelFile[] = "sidemodel.xml";
+inline constexpr const char kMacroFile[] = "macro.xml";
+inline constexpr const char kRecordFile[] = "record.xml";
+
+// The folder the settings files are read from and written to: the application folder
+// unless a caller chose another one (kbctl settings DIR, tests). Set it before loading.
+std::string Folder();
+void SetFolder(const std::string& folder);
+
+// Full path of one settings file in Folder().
+std::string FilePath(const char* name);
+
+// Loads the four files that the user's choices live in, from Folder(), into the
+// process-wide settings objects, in start-up order: macro.xml, record.xml, sidemodel.xml,
+// ledeffect.xml. The lighting files are written with defaults when they cannot be read.
+// config.xml is loaded separately (AppConfig::Instance().Load()), earlier in start-up.
+void LoadUserSettings();
+
+} // namespace settings

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <pugixml.hpp>
+#include <string>
+
+namespace settings {
+
+// Reads PATH into DOC with the parser's default options. config.xml lets the parser
+// detect the encoding; the other settings files are UTF-8.
+pugi::xml_parse_result LoadXmlFile(pugi::xml_document& doc, const std::string& path,
+                                   pugi::xml_encoding encoding = pugi::encoding_utf8);
+
+// Writes DOC to PATH as UTF-8 with an XML declaration and one tab per level, replacing
+// the file whole (AtomicFileWriter). False when the file could not be written; the
+// previous file is then untouched.
+bool SaveXmlFile(const pugi::xml_document& doc, const std::string& path);
+
+// Attribute readers of the settings files: MISSING when the attribute is absent,
+// otherwise the text converted leniently (NumberText.h).
+std::string AttributeText(const pugi::xml_node& node, const char* name);
+std::uint32_t AttributeUnsigned(const pugi::xml_node& node, const char* name, int base,
+                                std::uint32_t missing = 0);
+std::int32_t AttributeSigned(const pugi::xml_node& node, const char* name, int base,
+                             std::int32_t missing = 0);
+
+// Attribute writers: signed or unsigned decimal, lower-case hexadecimal.
+void AppendSigned(pugi::xml_node& node, const char* name, std::int32_t value);
+void AppendUnsigned(pugi::xml_node& node, const char* name, std::uint32_t value);
+void AppendHex(pugi::xml_node& node, const char* name, std::uint32_t value);
+void AppendText(pugi::xml_node& node, const char* name, const std::string& value);
+
+} // namespace settings
