@@ -1,0 +1,69 @@
+#pragma once
+
+#include "driver/BaseRunable.h"
+#include "driver/CallbackSet.h"
+#include "driver/EasyThread.h"
+#include "driver/IRunableThread.h"
+#include "driver/StopEvent.h"
+#include "driver/WorkerHandle.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+
+// A scheduler thread that makes posted tasks due after their interval, and a worker thread
+// that runs the due ones. Both block while there is nothing to do.
+template <int N>
+class RunableThread : public IRunableThread {
+public:
+    using CallbackPtr = std::unique_ptr<EasyThread::ICallback<IRunableThread>>;
+
+    RunableThread();
+    ~RunableThread() override;
+    RunableThread(const RunableThread&) = delete;
+    RunableThread& operator=(const RunableThread&) = delete;
+
+    // 0 when both threads run afterwards, 1 when one could not be created.
+    int Start(intptr_t context);
+    // Stops both threads, waits for them, and destroys every queued task.
+    void Stop();
+
+    void Lock() override;
+    void Unlock() override;
+    int Post(std::unique_ptr<BaseRunable> task, bool atFront) override;
+    int WaitStop(uint32_t ms) override;
+    bool IsStopping() override;
+
+    void SetLoopCallback(CallbackPtr callback) { callbacks_.Set(Callbacks::Loop, std::move(callback)); }
+    void SetStartCallback(CallbackPtr callback) { callbacks_.Set(Callbacks::Start, std::move(callback)); }
+    void SetExitCallback(CallbackPtr callback) { callbacks_.Set(Callbacks::Exit, std::move(callback)); }
+    std::recursive_mutex& CallbackLock() { return callbacks_.Lock(); }
+
+    intptr_t Context() const { return context_.load(); }
+    // Tasks waiting in the scheduler's list / due and not yet taken by the worker.
+    size_t ScheduledCount() const;
+    size_t ReadyCount() const;
+
+private:
+    using Callbacks = driver::CallbackSet<EasyThread::ICallback<IRunableThread>>;
+
+    void SchedulerMain();
+    void WorkerMain();
+
+    std::atomic<intptr_t> context_{0};
+    std::recursive_mutex userLock_;
+    mutable std::mutex queueLock_; // guards both lists
+    std::condition_variable schedulerWake_;
+    std::condition_variable workerWake_;
+    Callbacks callbacks_;
+    std::deque<std::unique_ptr<BaseRunable>> ready_;
+    std::deque<std::unique_ptr<BaseRunable>> scheduled_;
+    driver::StopEvent stopEvent_;
+    driver::WorkerHandle worker_;
+    driver::WorkerHandle scheduler_;
+};
+
+extern template class RunableThread<0>;
