@@ -102,3 +102,57 @@ need() {
         [ -x "$_f" ] || fail "$_f is missing (build it first)"
     done
 }
+
+# packet FILE HEXBYTES...: writes the bytes, zero-padded to 64, to FILE (one write with dd).
+packet() {
+    _f=$1; shift
+    _s=""
+    _n=0
+    for _b in "$@"; do _s="$_s\\$(printf '%03o' "0x$_b")"; _n=$((_n + 1)); done
+    while [ "$_n" -lt 64 ]; do _s="$_s\\000"; _n=$((_n + 1)); done
+    printf "$_s" >"$_f"
+}
+
+# send_packet NODE HEXBYTES...: one 64-byte write to a hidraw node.
+send_packet() {
+    _node=$1; shift
+    packet /tmp/kt-packet "$@"
+    dd if=/tmp/kt-packet of="$_node" bs=64 count=1 2>/dev/null
+}
+
+# keys_seen NAME: the key presses and releases ("CODE VALUE SCAN") a kt-evdev reader logged since
+# its last mark, one a line. Autorepeats are left out: a slow guest may hold a key long enough.
+keys_seen() {
+    eval "_from=\${kt_mark_$1:-0}"
+    tail -n "+$((_from + 1))" "$KT_RESULTS/$1.log" \
+        | sed -n 's/^key [^ ]* \([0-9]*\) \([01]\) scan=\(.*\)$/\1 \2 \3/p'
+}
+
+# mark NAME: later keys_seen and expect_keys look only at what the reader logs from now on.
+mark() { eval "kt_mark_$1=$(wc -l <"$KT_RESULTS/$1.log")"; }
+
+# expect_keys NAME SECONDS: standard input holds the expected "CODE VALUE SCAN" lines. Waits up
+# to SECONDS for that many key lines (and half a second more for stray ones), then compares per
+# key code: the readers' nodes are read in parallel, so only each key's own order is fixed.
+expect_keys() {
+    cat >/tmp/kt-expected
+    _want=$(wc -l </tmp/kt-expected)
+    _limit=$(( $2 * 10 )); _n=0
+    while [ "$(keys_seen "$1" | wc -l)" -lt "$_want" ] && [ "$_n" -lt "$_limit" ]; do
+        sleep 0.1; _n=$((_n + 1))
+    done
+    sleep 0.5
+    keys_seen "$1" >/tmp/kt-seen
+    for _code in $(cut -d' ' -f1 /tmp/kt-expected /tmp/kt-seen | sort -u); do
+        grep "^$_code " /tmp/kt-expected >/tmp/kt-a || true
+        grep "^$_code " /tmp/kt-seen >/tmp/kt-b || true
+        if ! cmp -s /tmp/kt-a /tmp/kt-b; then
+            echo "expected from $1:"; cat /tmp/kt-expected
+            echo "seen from $1:"; cat /tmp/kt-seen
+            fail "the key events of $1 differ (key $_code)"
+        fi
+    done
+}
+
+# expect_no_keys NAME: the reader logged no press or release since its mark (waits a second).
+expect_no_keys() { : | expect_keys "$1" 1; }
