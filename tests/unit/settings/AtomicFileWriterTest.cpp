@@ -1,0 +1,139 @@
+#include "settings/AtomicFileWriter.h"
+#include "settings/LedEffectConfig.h"
+#include "settings/RecordConfig.h"
+
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using settings::AtomicFileWriter;
+
+namespace {
+
+// Names in the folder other than the expected ones: left-over temporary files.
+std::vector<std::string> Entries(const TempFolder& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class FaultGuard {
+public:
+    explicit FaultGuard(AtomicFileWriter::Fault fault) { AtomicFileWriter::InjectFaultForTesting(fault); }
+    ~FaultGuard() { AtomicFileWriter::InjectFaultForTesting(AtomicFileWriter::Fault::None); }
+};
+
+} // namespace
+
+TEST(AtomicFileWriter, ReplacesTheWholeFile)
+{
+    TempFolder dir;
+    dir.Write("f.xml", std::string(10000, 'x'));
+    ASSERT_TRUE(AtomicFileWriter::Write(dir.File("f.xml"), "short"));
+    EXPECT_EQ(dir.Read("f.xml"), "short");
+    ASSERT_TRUE(AtomicFileWriter::Write(dir.File("g.xml"), ""));
+    EXPECT_EQ(dir.Read("g.xml"), "");
+    EXPECT_EQ(Entries(dir), (std::vector<std::string>{"f.xml", "g.xml"}));
+}
+
+TEST(AtomicFileWriter, KeepsThePermissionsOfTheReplacedFile)
+{
+    TempFolder dir;
+    dir.Write("f.xml", "old");
+    ASSERT_EQ(::chmod(dir.File("f.xml").c_str(), 0600), 0);
+    ASSERT_TRUE(AtomicFileWriter::Write(dir.File("f.xml"), "new"));
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.File("f.xml").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(AtomicFileWriter, FailureAtAnyStepLeavesTheOldFileWhole)
+{
+    for (const auto fault : {AtomicFileWriter::Fault::Write, AtomicFileWriter::Fault::Sync,
+                             AtomicFileWriter::Fault::Rename}) {
+        TempFolder dir;
+        dir.Write("f.xml", "previous contents");
+        {
+            FaultGuard guard(fault);
+            EXPECT_FALSE(AtomicFileWriter::Write(dir.File("f.xml"), "new contents"));
+            EXPECT_FALSE(AtomicFileWriter::Write(dir.File("fresh.xml"), "new contents"));
+        }
+        EXPECT_EQ(dir.Read("f.xml"), "previous contents");
+        EXPECT_EQ(Entries(dir), std::vector<std::string>{"f.xml"}); // no temporary file left
+    }
+}
+
+TEST(AtomicFileWriter, MissingFolderOrEmptyPathFails)
+{
+    TempFolder dir;
+    EXPECT_FALSE(AtomicFileWriter::Write(dir.File("no/such/f.xml"), "x"));
+    EXPECT_FALSE(AtomicFileWriter::Write("", "x"));
+}
+
+// A real short write: the file size limit stops the write half-way, as a full disk would.
+// Runs in a child so the limit cannot touch the rest of the test.
+TEST(AtomicFileWriter, DiskFullMidWriteLeavesTheOldFileWhole)
+{
+    TempFolder dir;
+    dir.Write("f.xml", "previous contents");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit {4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const bool ok = AtomicFileWriter::Write(dir.File("f.xml"), std::string(100000, 'y'));
+        ::_exit(ok ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the oversized write was reported as success";
+    EXPECT_EQ(dir.Read("f.xml"), "previous contents");
+    EXPECT_EQ(Entries(dir), std::vector<std::string>{"f.xml"});
+}
+
+TEST(AtomicFileWriter, ReadOnlyFolderFails)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
+    TempFolder dir;
+    dir.Write("f.xml", "previous contents");
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0500), 0);
+    EXPECT_FALSE(AtomicFileWriter::Write(dir.File("f.xml"), "new"));
+    ::chmod(dir.Path().c_str(), 0700);
+    EXPECT_EQ(dir.Read("f.xml"), "previous contents");
+}
+
+TEST(AtomicFileWriter, SettingsSaveReportsTheFailureAndKeepsMemoryAndFile)
+{
+    TempFolder dir;
+    LedEffectConfig effects;
+    effects.Load(dir.File("ledeffect.xml"));
+    RecordConfig records;
+    records.Load(dir.File("record.xml"));
+    records.Upsert(KeyRecord{0x70004, 1, 1, 1, "A", "B", {}});
+    const std::string effectsBefore = dir.Read("ledeffect.xml");
+    const std::string recordsBefore = dir.Read("record.xml");
+
+    FaultGuard guard(AtomicFileWriter::Fault::Write);
+    effects.Entry(0)->brightness = 3;
+    EXPECT_FALSE(effects.SetCurrent(0));
+    EXPECT_FALSE(records.Clear());
+    EXPECT_EQ(effects.Entry(-1)->brightness, 3);
+    EXPECT_TRUE(records.Records().empty());
+    EXPECT_EQ(dir.Read("ledeffect.xml"), effectsBefore);
+    EXPECT_EQ(dir.Read("record.xml"), recordsBefore);
+}
