@@ -1,0 +1,301 @@
+#include "ui/framework/SHostWnd.h"
+
+#include "ui/framework/SApplication.h"
+#include "ui/framework/SAttr.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+
+namespace {
+
+// A window message queued by PostMessage.
+class SMessageEvent : public QEvent {
+public:
+    static QEvent::Type Kind()
+    {
+        static const int kind = QEvent::registerEventType();
+        return QEvent::Type(kind);
+    }
+    SMessageEvent(UINT m, WPARAM w, LPARAM l) : QEvent(Kind()), msg(m), wp(w), lp(l) {}
+    UINT msg;
+    WPARAM wp;
+    LPARAM lp;
+};
+
+} // namespace
+
+SHostWnd::SHostWnd(const QString& layoutKey)
+    : layoutKey_(layoutKey)
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+SHostWnd::~SHostWnd()
+{
+    DestroyWindow();
+    // The controls go before the timeline and the other members they may refer to.
+    for (QObject* child : children())
+        if (auto* w = dynamic_cast<SWindow*>(child))
+            delete w;
+}
+
+bool SHostWnd::CreateEx(QWidget* parent, int x, int y, int cx, int cy)
+{
+    if (created_)
+        return true;
+    SApplication* app = SApplication::Instance();
+    pugi::xml_document doc;
+    if (!app || !app->LoadXmlDocument(doc, layoutKey_)) {
+        STrace("host window: layout [%s] not found", qPrintable(layoutKey_));
+        return false;
+    }
+    if (!InitFromXml(doc.document_element()))
+        return false;
+    if (parent && parent->window()) {
+        winId();
+        if (QWindow* own = windowHandle(); own && parent->window()->windowHandle())
+            own->setTransientParent(parent->window()->windowHandle());
+    }
+    if (cx > 0 && cy > 0)
+        resize(cx, cy);
+    if (x != 0 || y != 0)
+        move(x, y);
+    SendMessage(WM_CREATE);
+    return true;
+}
+
+bool SHostWnd::InitFromXml(pugi::xml_node layout)
+{
+    if (created_ || !layout)
+        return false;
+    SApplication* app = SApplication::Instance();
+    frameless_ = sattr::ToBool(QString::fromUtf8(layout.attribute("frameless").value()));
+    Qt::WindowFlags flags = Qt::Window;
+    if (frameless_)
+        flags |= Qt::FramelessWindowHint;
+    setWindowFlags(flags);
+    if (app)
+        setFont(app->GetDefaultFont());
+    titleSource_ = QString::fromUtf8(layout.attribute("title").value());
+    if (app)
+        titleSource_ = app->ResolveString(titleSource_);
+    setWindowTitle(app ? app->Tr(titleSource_) : titleSource_);
+    if (app && layout.attribute("icon")) {
+        QIcon icon = app->LoadIcon(QString::fromUtf8(layout.attribute("icon").value()));
+        if (!icon.isNull())
+            setWindowIcon(icon);
+    }
+    int w = sattr::ToInt(QString::fromUtf8(layout.attribute("width").value()), 400);
+    int h = sattr::ToInt(QString::fromUtf8(layout.attribute("height").value()), 300);
+    resize(w, h);
+    if (!sattr::ToBool(QString::fromUtf8(layout.attribute("resizable").value())))
+        setFixedSize(w, h);
+    else
+        setMinimumSize(sattr::ToInt(QString::fromUtf8(layout.attribute("minWidth").value()), 0),
+                       sattr::ToInt(QString::fromUtf8(layout.attribute("minHeight").value()), 0));
+
+    pugi::xml_node rootNode = layout.first_element_by_path("root");
+    if (!rootNode)
+        rootNode = layout.find_child([](pugi::xml_node n) { return n.type() == pugi::node_element; });
+    QString tag = QString::fromUtf8(rootNode.name());
+    root_ = (tag == u"root" || !app) ? new SWindow : app->CreateWindowByName(tag);
+    if (!root_)
+        root_ = new SWindow;
+    root_->setParent(this);
+    root_->setGeometry(rect());
+    created_ = true;
+    if (rootNode)
+        root_->InitFromXml(rootNode);
+    root_->setGeometry(rect());
+    root_->show();
+    return true;
+}
+
+SWindow* SHostWnd::FindChildByName(const QString& name, int depth) const
+{
+    if (!root_)
+        return nullptr;
+    if (root_->GetName() == name)
+        return root_;
+    return root_->FindChildByName(name, depth);
+}
+
+SWindow* SHostWnd::FindChildByID(int id, int depth) const
+{
+    if (!root_)
+        return nullptr;
+    if (root_->GetID() == id)
+        return root_;
+    return root_->FindChildByID(id, depth);
+}
+
+LRESULT SHostWnd::SendMessage(UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (!created_)
+        return 0;
+    LRESULT result = 0;
+    if (ProcessWindowMessage(msg, wp, lp, result))
+        return result;
+    return DefWindowMessage(msg, wp, lp);
+}
+
+bool SHostWnd::PostMessage(UINT msg, WPARAM wp, LPARAM lp)
+{
+    QCoreApplication::postEvent(this, new SMessageEvent(msg, wp, lp));
+    return true;
+}
+
+bool SHostWnd::ProcessWindowMessage(UINT, WPARAM, LPARAM, LRESULT&)
+{
+    return false;
+}
+
+LRESULT SHostWnd::DefWindowMessage(UINT msg, WPARAM wp, LPARAM)
+{
+    switch (msg) {
+    case WM_CLOSE:
+        DestroyWindow();
+        return 0;
+    case WM_SYSCOMMAND:
+        switch (wp & 0xFFF0) {
+        case SC_MINIMIZE:
+            ShowWindow(SW_MINIMIZE);
+            break;
+        case SC_MAXIMIZE:
+            ShowWindow(SW_SHOWMAXIMIZED);
+            break;
+        case SC_RESTORE:
+            ShowWindow(SW_RESTORE);
+            break;
+        case SC_CLOSE:
+            SendMessage(WM_CLOSE);
+            break;
+        default:
+            break;
+        }
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+bool SHostWnd::OnFireEvent(SEventArgs&)
+{
+    return false;
+}
+
+void SHostWnd::ShowWindow(int nCmdShow)
+{
+    if (!created_)
+        return;
+    switch (nCmdShow) {
+    case SW_HIDE:
+        hide();
+        break;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+        showMinimized();
+        break;
+    case SW_SHOWMAXIMIZED:
+        showMaximized();
+        break;
+    case SW_SHOWNORMAL:
+    case SW_RESTORE:
+        showNormal();
+        break;
+    default:
+        show();
+        break;
+    }
+    UpdateTimelineVisibility();
+}
+
+void SHostWnd::CenterWindow(QWidget* relativeTo)
+{
+    QRect area;
+    if (relativeTo && relativeTo->window()->isVisible())
+        area = relativeTo->window()->frameGeometry();
+    else {
+        QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+        if (!screen)
+            return;
+        area = screen->availableGeometry();
+    }
+    QRect frame = frameGeometry();
+    move(area.center() - QPoint(frame.width() / 2, frame.height() / 2));
+}
+
+void SHostWnd::SetForegroundWindow()
+{
+    raise();
+    activateWindow();
+}
+
+void SHostWnd::DestroyWindow()
+{
+    if (!created_)
+        return;
+    SendMessage(WM_DESTROY);
+    created_ = false;
+    hide();
+    if (root_) {
+        root_->DestroyWindow();
+        root_ = nullptr;
+    }
+    timeline_.SetVisible(false);
+    auto listeners = std::move(destroyListeners_);
+    destroyListeners_.clear();
+    for (auto& l : listeners)
+        l();
+}
+
+void SHostWnd::closeEvent(QCloseEvent* event)
+{
+    // The handler decides: by default WM_CLOSE destroys the window.
+    event->ignore();
+    SendMessage(WM_CLOSE);
+}
+
+void SHostWnd::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    UpdateTimelineVisibility();
+}
+
+void SHostWnd::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    UpdateTimelineVisibility();
+}
+
+void SHostWnd::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        UpdateTimelineVisibility();
+}
+
+void SHostWnd::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (root_)
+        root_->setGeometry(rect());
+}
+
+bool SHostWnd::event(QEvent* event)
+{
+    if (event->type() == SMessageEvent::Kind()) {
+        auto* m = static_cast<SMessageEvent*>(event);
+        SendMessage(m->msg, m->wp, m->lp);
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void SHostWnd::UpdateTimelineVisibility()
+{
+    timeline_.SetVisible(created_ && isVisible() && !isMinimized());
+}
