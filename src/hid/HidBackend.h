@@ -1,0 +1,67 @@
+#pragma once
+
+#include "hid/HidConnection.h"
+#include "hid/ReportDescriptor.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace hid {
+
+// One present top-level collection.
+struct HidCollectionRecord {
+    std::string path;          // synthesised device path, see MakeHidDevicePath
+    std::string node;          // device node the path names ("hidraw3")
+    uint16_t vendorId = 0;
+    uint16_t productId = 0;
+    uint16_t release = 0;      // release number (bcdDevice), 0 where unknown
+    std::string name;          // product name where known
+    HidCaps caps;
+};
+
+// An arrival (kDbtDeviceArrival) or removal (kDbtDeviceRemoveComplete) of one collection.
+inline constexpr uint32_t kDbtDeviceArrival = 0x8000;
+inline constexpr uint32_t kDbtDeviceRemoveComplete = 0x8004;
+
+struct DeviceChange {
+    uint32_t event = 0;
+    std::string path;
+
+    bool operator==(const DeviceChange&) const = default;
+};
+
+// Arrivals and removals as they happen. Descriptor() becomes readable when changes are
+// waiting; a user-interface loop watches it and then calls ReadChanges(), which never blocks.
+class DeviceChangeSource {
+public:
+    virtual ~DeviceChangeSource() = default;
+    virtual int Descriptor() const = 0;
+    virtual std::vector<DeviceChange> ReadChanges() = 0;
+};
+
+// Where HID collections come from: the system (sysfs, hidraw, udev) or the simulated keyboard.
+// A program chooses one at start-up (InstallHidBackend); every HID class works on either.
+class HidBackend {
+public:
+    virtual ~HidBackend() = default;
+
+    // The present top-level collections in enumeration order. False (with errno) when the
+    // list of devices cannot be read at all.
+    virtual bool Enumerate(std::vector<HidCollectionRecord>& records) = 0;
+
+    // Opens the collection PATH names with the access word of HidDevice::Open (access in the
+    // top byte: 0x80000000 read, 0x40000000 write). Null (with errno) when it cannot be opened.
+    virtual std::shared_ptr<HidConnection> Open(const std::string& path, uint32_t access) = 0;
+
+    // Starts watching arrivals and removals; null when that is not possible.
+    virtual std::unique_ptr<DeviceChangeSource> WatchDeviceChanges() = 0;
+};
+
+// The backend every HID class uses unless given another. Until a program installs one, it
+// is the system's (sysfs under /sys, device nodes under /dev).
+void InstallHidBackend(std::shared_ptr<HidBackend> backend);
+std::shared_ptr<HidBackend> ActiveHidBackend();
+
+} // namespace hid
