@@ -38,12 +38,14 @@ std::string FilePath(const char* name)
     return platform::JoinPath(Folder(), name);
 }
 
-void LoadUserSettings()
+LoadResults LoadUserSettings()
 {
-    MacroConfig::Instance().Load(FilePath(kMacroFile));
-    RecordConfig::Instance().Load(FilePath(kRecordFile));
-    SideModelConfig::Instance().Load(FilePath(kSideModelFile));
-    LedEffectConfig::Instance().Load(FilePath(kLedEffectFile));
+    LoadResults results;
+    results.macro = MacroConfig::Instance().Load(FilePath(kMacroFile));
+    results.record = RecordConfig::Instance().Load(FilePath(kRecordFile));
+    results.sideModel = SideModelConfig::Instance().Load(FilePath(kSideModelFile));
+    results.ledEffect = LedEffectConfig::Instance().Load(FilePath(kLedEffectFile));
+    return results;
 }
 
 } // namespace settings

@@ -23,6 +23,13 @@ std::string FilePath(const char* name);
 // process-wide settings objects, in start-up order: macro.xml, record.xml, sidemodel.xml,
 // ledeffect.xml. The lighting files are written with defaults when they cannot be read.
 // config.xml is loaded separately (AppConfig::Instance().Load()), earlier in start-up.
-void LoadUserSettings();
+// The program does not look at the results; tools report them.
+struct LoadResults {
+    bool macro = false;
+    bool record = false;
+    bool sideModel = false; // false: the defaults were written
+    bool ledEffect = false; // false: the defaults were written
+};
+LoadResults LoadUserSettings();
 
 } // namespace settings
