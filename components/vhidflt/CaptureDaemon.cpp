@@ -1,0 +1,211 @@
+#include "CaptureDaemon.h"
+
+#include "DaemonLog.h"
+
+#include <cerrno>
+#include <cstring>
+#include <linux/input-event-codes.h>
+
+namespace vhidflt {
+
+CaptureDaemon::CaptureDaemon(IKeyboardSource& source, PeerPolicy policy)
+    : server_(captures_, *this, policy)
+    , source_(source)
+{
+}
+
+CaptureDaemon::~CaptureDaemon()
+{
+    Shutdown();
+}
+
+void CaptureDaemon::Start()
+{
+    for (auto& device : source_.Present())
+        Add(std::move(device));
+    if (slots_.empty())
+        components::Log("the keyboard is not present; waiting for it");
+}
+
+void CaptureDaemon::Shutdown()
+{
+    for (auto& slot : slots_)
+        Release(*slot);
+    server_.Close();
+}
+
+std::size_t CaptureDaemon::GrabbedCount() const
+{
+    std::size_t n = 0;
+    for (const auto& s : slots_)
+        n += s->state == State::Grabbed;
+    return n;
+}
+
+void CaptureDaemon::Add(std::unique_ptr<IKeyboardDevice> device)
+{
+    for (const auto& s : slots_)
+        if (s->device->Node() == device->Node())
+            return;
+    components::Log("keyboard device %s present", device->Node().c_str());
+    auto slot = std::make_unique<Slot>();
+    slot->device = std::move(device);
+    slots_.push_back(std::move(slot));
+    if (wantGrab_)
+        TryGrab(*slots_.back());
+}
+
+void CaptureDaemon::Remove(std::size_t index, const char* why)
+{
+    Slot& slot = *slots_[index];
+    components::Log("keyboard device %s %s", slot.device->Node().c_str(), why);
+    Release(slot);
+    slots_.erase(slots_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void CaptureDaemon::ClientsChanged(std::size_t count)
+{
+    const bool want = count > 0;
+    if (want == wantGrab_)
+        return;
+    wantGrab_ = want;
+    UpdateGrabs();
+}
+
+void CaptureDaemon::CaptureListChanged()
+{
+    // Routers read the set directly; held keys keep the route of their press.
+}
+
+void CaptureDaemon::ForgetCaptured()
+{
+    for (auto& slot : slots_)
+        if (slot->router)
+            slot->router->ForgetCaptured();
+}
+
+void CaptureDaemon::UpdateGrabs()
+{
+    for (auto& slot : slots_) {
+        if (wantGrab_ && slot->state == State::Free)
+            TryGrab(*slot);
+        else if (!wantGrab_ && slot->state != State::Free)
+            Release(*slot);
+    }
+}
+
+void CaptureDaemon::TryGrab(Slot& slot)
+{
+    IKeyboardDevice& device = *slot.device;
+    if (device.AnyKeyDown()) {
+        // The system saw those presses; grabbing now would keep their releases from it.
+        if (slot.state != State::WaitingForIdle)
+            components::Log("waiting for the keys of %s to be released before grabbing", device.Node().c_str());
+        slot.state = State::WaitingForIdle;
+        return;
+    }
+    slot.clone = device.CreateClone();
+    if (!slot.clone) {
+        components::Log("cannot create the uinput clone of %s; not grabbing it", device.Node().c_str());
+        slot.state = State::Free;
+        return;
+    }
+    if (!device.Grab()) {
+        components::Log("cannot grab %s: %s", device.Node().c_str(), std::strerror(errno));
+        slot.clone.reset();
+        slot.state = State::Free;
+        return;
+    }
+    // What was queued before the grab also reached the system: take it as seen, and start
+    // over if it left a key down.
+    std::vector<InputEvent> before;
+    device.Read(before);
+    if (device.AnyKeyDown()) {
+        device.Ungrab();
+        slot.clone.reset();
+        slot.state = State::WaitingForIdle;
+        return;
+    }
+    slot.router = std::make_unique<KeyRouter>(captures_, *slot.clone, server_);
+    slot.state = State::Grabbed;
+    components::Log("grabbed %s", device.Node().c_str());
+}
+
+void CaptureDaemon::Release(Slot& slot)
+{
+    if (slot.state == State::Grabbed) {
+        slot.router->ReleasePassedThrough();
+        slot.device->Ungrab();
+        components::Log("released %s", slot.device->Node().c_str());
+    }
+    slot.router.reset();
+    slot.clone.reset();
+    slot.state = State::Free;
+}
+
+void CaptureDaemon::ReadDevice(std::size_t index)
+{
+    Slot& slot = *slots_[index];
+    std::vector<InputEvent> events;
+    const bool alive = slot.device->Read(events);
+    if (slot.state == State::Grabbed) {
+        for (const auto& e : events)
+            slot.router->Feed(e);
+    }
+    if (!alive) {
+        Remove(index, "went away");
+        return;
+    }
+    if (slot.state == State::WaitingForIdle && wantGrab_)
+        TryGrab(slot);
+}
+
+int CaptureDaemon::Run(int stopFd)
+{
+    std::vector<pollfd> fds;
+    for (;;) {
+        fds.clear();
+        fds.push_back(pollfd{stopFd, POLLIN, 0});
+        const int sourceFd = source_.Descriptor();
+        fds.push_back(pollfd{sourceFd, static_cast<short>(sourceFd >= 0 ? POLLIN : 0), 0});
+        const std::size_t firstDevice = fds.size();
+        for (const auto& slot : slots_)
+            fds.push_back(pollfd{slot->device->Descriptor(), POLLIN, 0});
+        const std::size_t firstServer = fds.size();
+        server_.FillPoll(fds);
+
+        if (::poll(fds.data(), fds.size(), -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            components::Log("poll failed: %s", std::strerror(errno));
+            return 1;
+        }
+        if (fds[0].revents)
+            return 0;
+
+        // Devices first, from the back, so removals do not shift the ones still to read.
+        for (std::size_t i = firstServer - firstDevice; i-- > 0;) {
+            if (fds[firstDevice + i].revents)
+                ReadDevice(i);
+        }
+        if (fds[1].revents) {
+            std::vector<std::unique_ptr<IKeyboardDevice>> added;
+            std::vector<std::string> removed;
+            source_.Changes(added, removed);
+            for (const auto& node : removed) {
+                for (std::size_t i = 0; i < slots_.size(); ++i) {
+                    if (slots_[i]->device->Node() == node) {
+                        Remove(i, "was removed");
+                        break;
+                    }
+                }
+            }
+            for (auto& device : added)
+                Add(std::move(device));
+        }
+        for (std::size_t i = firstServer; i < fds.size(); ++i)
+            server_.Handle(fds[i]);
+    }
+}
+
+} // namespace vhidflt

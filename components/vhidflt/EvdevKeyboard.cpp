@@ -1,0 +1,103 @@
+#include "EvdevKeyboard.h"
+
+#include "UinputClone.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <libevdev/libevdev.h>
+#include <unistd.h>
+
+namespace vhidflt {
+
+EvdevKeyboard::EvdevKeyboard(std::string node, std::string uinputPath)
+    : node_(std::move(node))
+    , uinputPath_(std::move(uinputPath))
+{
+}
+
+EvdevKeyboard::~EvdevKeyboard()
+{
+    if (device_)
+        libevdev_free(device_);
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+bool EvdevKeyboard::Open()
+{
+    fd_ = ::open(node_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0)
+        return false;
+    if (libevdev_new_from_fd(fd_, &device_) != 0) {
+        device_ = nullptr;
+        ::close(fd_);
+        fd_ = -1;
+        return false;
+    }
+    return true;
+}
+
+bool EvdevKeyboard::Read(std::vector<InputEvent>& events)
+{
+    if (!device_)
+        return false;
+    unsigned flags = LIBEVDEV_READ_FLAG_NORMAL;
+    for (;;) {
+        input_event ev{};
+        const int rc = libevdev_next_event(device_, flags, &ev);
+        if (rc == LIBEVDEV_READ_STATUS_SUCCESS) {
+            events.push_back(InputEvent{ev.type, ev.code, ev.value});
+        } else if (rc == LIBEVDEV_READ_STATUS_SYNC) {
+            // Events were lost: libevdev hands out the difference to the state before.
+            if (flags == LIBEVDEV_READ_FLAG_NORMAL) {
+                flags = LIBEVDEV_READ_FLAG_SYNC;
+                continue;
+            }
+            events.push_back(InputEvent{ev.type, ev.code, ev.value});
+        } else if (rc == -EAGAIN) {
+            if (flags == LIBEVDEV_READ_FLAG_SYNC) {
+                flags = LIBEVDEV_READ_FLAG_NORMAL;
+                continue;
+            }
+            return true;
+        } else if (rc == -EINTR) {
+            continue;
+        } else {
+            return false; // -ENODEV and every other failure: the device is gone
+        }
+    }
+}
+
+bool EvdevKeyboard::AnyKeyDown() const
+{
+    if (!device_ || !libevdev_has_event_type(device_, EV_KEY))
+        return false;
+    for (unsigned code = 0; code <= KEY_MAX; ++code) {
+        if (libevdev_has_event_code(device_, EV_KEY, code) && libevdev_get_event_value(device_, EV_KEY, code) != 0)
+            return true;
+    }
+    return false;
+}
+
+bool EvdevKeyboard::Grab()
+{
+    return device_ && libevdev_grab(device_, LIBEVDEV_GRAB) == 0;
+}
+
+void EvdevKeyboard::Ungrab()
+{
+    if (device_)
+        libevdev_grab(device_, LIBEVDEV_UNGRAB);
+}
+
+std::unique_ptr<IEventSink> EvdevKeyboard::CreateClone()
+{
+    if (!device_)
+        return nullptr;
+    auto clone = std::make_unique<UinputClone>();
+    if (!clone->Create(device_, uinputPath_))
+        return nullptr;
+    return clone;
+}
+
+} // namespace vhidflt

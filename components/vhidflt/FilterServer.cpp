@@ -1,0 +1,400 @@
+#include "FilterServer.h"
+
+#include "DaemonLog.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace vhidflt {
+
+using filterwire::Header;
+using filterwire::Kind;
+using filterwire::Status;
+
+struct FilterServer::Connection {
+    int fd = -1;
+    std::uint64_t id = 0;
+    uid_t uid = 0;
+    pid_t pid = 0;
+    bool greeted = false;
+    std::uint32_t access = 0;
+    filterwire::StreamDecoder decoder{filterwire::StreamDecoder::Side::Daemon};
+    std::vector<std::uint8_t> output;
+    struct Wait {
+        Header request;
+        std::uint64_t ticket;
+    };
+    std::vector<Wait> waits; // pending wait-event requests, oldest first
+    bool dead = false;
+};
+
+FilterServer::FilterServer(CaptureSet& captures, IFilterControl& control, PeerPolicy policy)
+    : captures_(captures)
+    , control_(control)
+    , policy_(policy)
+{
+}
+
+FilterServer::~FilterServer()
+{
+    Close();
+}
+
+bool FilterServer::Listen(const std::string& path, uid_t owner, bool chownToOwner, std::string& error)
+{
+    Close();
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.empty() || path.size() >= sizeof address.sun_path) {
+        error = "socket path is empty or too long";
+        return false;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+
+    // A socket file left by a crashed daemon is replaced; a live daemon is not.
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) == 0) {
+        if (!S_ISSOCK(st.st_mode)) {
+            error = path + " exists and is not a socket";
+            return false;
+        }
+        const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const bool alive = probe >= 0 && ::connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        if (probe >= 0)
+            ::close(probe);
+        if (alive) {
+            error = "another daemon already listens on " + path;
+            return false;
+        }
+        ::unlink(path.c_str());
+    }
+
+    listenFd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (listenFd_ < 0) {
+        error = std::string("socket: ") + std::strerror(errno);
+        return false;
+    }
+    // Created inaccessible, then opened to its owner only: no window in which others connect.
+    const mode_t old = ::umask(0177);
+    const int bound = ::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::umask(old);
+    if (bound != 0) {
+        error = std::string("bind ") + path + ": " + std::strerror(errno);
+        Close();
+        return false;
+    }
+    path_ = path;
+    if (chownToOwner && ::chown(path.c_str(), owner, static_cast<gid_t>(-1)) != 0) {
+        error = std::string("chown ") + path + ": " + std::strerror(errno);
+        Close();
+        return false;
+    }
+    ::chmod(path.c_str(), 0600);
+    if (::listen(listenFd_, 8) != 0) {
+        error = std::string("listen: ") + std::strerror(errno);
+        Close();
+        return false;
+    }
+    return true;
+}
+
+void FilterServer::Close()
+{
+    // No notifications here: the daemon is going away with us.
+    for (const auto& c : connections_)
+        ::close(c->fd);
+    connections_.clear();
+    queue_.clear();
+    if (listenFd_ >= 0) {
+        ::close(listenFd_);
+        listenFd_ = -1;
+    }
+    if (!path_.empty()) {
+        ::unlink(path_.c_str());
+        path_.clear();
+    }
+}
+
+void FilterServer::FillPoll(std::vector<pollfd>& fds) const
+{
+    if (listenFd_ >= 0)
+        fds.push_back(pollfd{listenFd_, POLLIN, 0});
+    for (const auto& c : connections_) {
+        short events = POLLIN;
+        if (!c->output.empty())
+            events |= POLLOUT;
+        fds.push_back(pollfd{c->fd, events, 0});
+    }
+}
+
+void FilterServer::Handle(const pollfd& ready)
+{
+    if (ready.revents == 0)
+        return;
+    if (ready.fd == listenFd_) {
+        Accept();
+        return;
+    }
+    auto it = std::find_if(connections_.begin(), connections_.end(),
+                           [&](const auto& c) { return c->fd == ready.fd; });
+    if (it == connections_.end())
+        return;
+    Connection& c = **it;
+    if (ready.revents & POLLOUT)
+        Flush(c);
+    if (!c.dead && (ready.revents & (POLLIN | POLLHUP | POLLERR)))
+        Read(c);
+    SweepDead();
+}
+
+void FilterServer::Accept()
+{
+    const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0)
+        return;
+    uid_t uid = 0;
+    pid_t pid = 0;
+    if (!PeerCredentials(fd, uid, pid) || !policy_.IsAllowed(uid)) {
+        // Told, then closed: the reply stays readable after the close.
+        const auto refused = filterwire::HelloReplyMessage(Status::Refused);
+        [[maybe_unused]] auto n = ::send(fd, refused.data(), refused.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        ::close(fd);
+        components::Log("refused a connection from uid %u (pid %d)", unsigned(uid), int(pid));
+        return;
+    }
+    if (connections_.size() >= kMaxConnections) {
+        ::close(fd);
+        components::Log("refused a connection from uid %u (pid %d): too many connections", unsigned(uid), int(pid));
+        return;
+    }
+    auto c = std::make_unique<Connection>();
+    c->fd = fd;
+    c->id = nextConnection_++;
+    c->uid = uid;
+    c->pid = pid;
+    components::Log("client %llu connected (uid %u, pid %d)", static_cast<unsigned long long>(c->id), unsigned(uid),
+                    int(pid));
+    connections_.push_back(std::move(c));
+    control_.ClientsChanged(connections_.size());
+}
+
+void FilterServer::Read(Connection& c)
+{
+    std::uint8_t buffer[kReadChunk];
+    const ssize_t n = ::recv(c.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (n == 0) {
+        c.dead = true;
+        return;
+    }
+    if (n < 0) {
+        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            c.dead = true;
+        return;
+    }
+    c.decoder.Feed(buffer, static_cast<std::size_t>(n));
+    Header h;
+    std::vector<std::uint8_t> payload;
+    for (;;) {
+        const auto r = c.decoder.Next(h, payload);
+        if (r == filterwire::StreamDecoder::Result::NeedMore)
+            break;
+        if (r == filterwire::StreamDecoder::Result::Error || !Dispatch(c, h, payload)) {
+            components::Log("client %llu broke the protocol; dropped", static_cast<unsigned long long>(c.id));
+            c.dead = true;
+            return;
+        }
+        if (c.dead)
+            return;
+    }
+}
+
+bool FilterServer::Dispatch(Connection& c, const Header& h, const std::vector<std::uint8_t>& payload)
+{
+    using namespace filterwire;
+    if (h.kind == Kind::Hello) {
+        if (c.greeted || (h.code & ~kAccessReadWrite) != 0)
+            return false;
+        c.greeted = true;
+        c.access = h.code;
+        Send(c, HelloReplyMessage(Status::Ok));
+        return true;
+    }
+    if (!c.greeted)
+        return false;
+    if (h.kind == Kind::Cancel) {
+        auto it = std::find_if(c.waits.begin(), c.waits.end(), [&](const auto& w) { return w.request.seq == h.seq; });
+        if (it != c.waits.end()) {
+            const Header request = it->request;
+            c.waits.erase(it);
+            Answer(c, request, Status::Cancelled);
+        }
+        return true;
+    }
+
+    // A request.
+    const std::uint32_t needed = RequiredAccess(h.code);
+    const bool known = h.code == kCodeSetCaptureList || h.code == kCodeResetEvents || h.code == kCodeBeginMonitor ||
+                       h.code == kCodeZeroWord || h.code == kCodeWaitEvent;
+    if (!known) {
+        Answer(c, h, Status::Invalid);
+        return true;
+    }
+    if ((c.access & needed) != needed) {
+        Answer(c, h, Status::AccessDenied);
+        return true;
+    }
+    switch (h.code) {
+    case kCodeSetCaptureList: {
+        std::vector<std::uint32_t> codes;
+        if (!DecodeCaptureList(payload.data(), payload.size(), codes)) {
+            Answer(c, h, Status::Invalid);
+            return true;
+        }
+        captures_.Assign(codes);
+        components::Log("client %llu set a capture list of %zu keys", static_cast<unsigned long long>(c.id),
+                        captures_.Count());
+        control_.CaptureListChanged();
+        Answer(c, h, Status::Ok);
+        return true;
+    }
+    case kCodeResetEvents:
+        if (!payload.empty()) {
+            Answer(c, h, Status::Invalid);
+            return true;
+        }
+        queue_.clear();
+        Answer(c, h, Status::Ok);
+        return true;
+    case kCodeBeginMonitor:
+        Answer(c, h, payload.empty() ? Status::Ok : Status::Invalid);
+        return true;
+    case kCodeZeroWord:
+        if (payload.size() != 4) {
+            Answer(c, h, Status::Invalid);
+            return true;
+        }
+        control_.ForgetCaptured();
+        Answer(c, h, Status::Ok);
+        return true;
+    case kCodeWaitEvent:
+        if (!payload.empty() || h.outputLength < kKeyEventBytes) {
+            Answer(c, h, Status::Invalid);
+            return true;
+        }
+        if (c.waits.size() >= kMaxPendingRequests) {
+            Answer(c, h, Status::Busy);
+            return true;
+        }
+        c.waits.push_back(Connection::Wait{h, nextTicket_++});
+        DeliverQueued();
+        return true;
+    default:
+        Answer(c, h, Status::Invalid);
+        return true;
+    }
+}
+
+void FilterServer::Answer(Connection& c, const Header& request, Status status, const void* output, std::uint32_t length)
+{
+    Send(c, filterwire::ReplyMessage(request, status, output, length));
+}
+
+void FilterServer::Send(Connection& c, const std::vector<std::uint8_t>& bytes)
+{
+    if (c.dead)
+        return;
+    if (c.output.size() + bytes.size() > kMaxBufferedOutput) {
+        components::Log("client %llu does not read its replies; dropped", static_cast<unsigned long long>(c.id));
+        c.dead = true;
+        return;
+    }
+    c.output.insert(c.output.end(), bytes.begin(), bytes.end());
+    Flush(c);
+}
+
+void FilterServer::Flush(Connection& c)
+{
+    while (!c.output.empty() && !c.dead) {
+        const ssize_t n = ::send(c.fd, c.output.data(), c.output.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            c.output.erase(c.output.begin(), c.output.begin() + n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return;
+        c.dead = true;
+    }
+}
+
+void FilterServer::Drop(int fd, const char* why)
+{
+    auto it = std::find_if(connections_.begin(), connections_.end(), [&](const auto& c) { return c->fd == fd; });
+    if (it == connections_.end())
+        return;
+    if (why)
+        components::Log("client %llu: %s", static_cast<unsigned long long>((*it)->id), why);
+    else
+        components::Log("client %llu disconnected", static_cast<unsigned long long>((*it)->id));
+    ::close(fd);
+    connections_.erase(it);
+    if (connections_.empty()) {
+        // Captured keys are for a program that is listening, never for whoever comes next.
+        queue_.clear();
+    }
+    control_.ClientsChanged(connections_.size());
+}
+
+bool FilterServer::DeliverQueued()
+{
+    bool delivered = false;
+    while (!queue_.empty()) {
+        Connection* target = nullptr;
+        for (auto& c : connections_) {
+            if (c->dead || c->waits.empty())
+                continue;
+            if (target == nullptr || c->waits.front().ticket < target->waits.front().ticket)
+                target = c.get();
+        }
+        if (target == nullptr)
+            break;
+        const Header request = target->waits.front().request;
+        target->waits.erase(target->waits.begin());
+        std::uint8_t bytes[filterwire::kKeyEventBytes];
+        filterwire::EncodeKeyEvent(queue_.front(), bytes);
+        queue_.pop_front();
+        Answer(*target, request, Status::Ok, bytes, sizeof bytes);
+        delivered = true;
+    }
+    return delivered;
+}
+
+void FilterServer::SweepDead()
+{
+    for (std::size_t i = 0; i < connections_.size();) {
+        if (connections_[i]->dead)
+            Drop(connections_[i]->fd, nullptr);
+        else
+            ++i;
+    }
+}
+
+void FilterServer::OnKeyEvent(const filterwire::KeyEvent& event)
+{
+    if (connections_.empty())
+        return;
+    queue_.push_back(event);
+    while (queue_.size() > filterwire::kMaxQueuedEvents)
+        queue_.pop_front();
+    DeliverQueued();
+    SweepDead();
+}
+
+} // namespace vhidflt

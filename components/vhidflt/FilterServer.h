@@ -1,0 +1,84 @@
+#pragma once
+
+#include "CaptureSet.h"
+#include "InputEvent.h"
+#include "PeerPolicy.h"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <poll.h>
+
+namespace vhidflt {
+
+// What the server asks of the rest of the daemon.
+class IFilterControl {
+public:
+    virtual ~IFilterControl() = default;
+    // The number of accepted connections changed (grab while there is at least one).
+    virtual void ClientsChanged(std::size_t count) = 0;
+    // The capture set changed.
+    virtual void CaptureListChanged() = 0;
+    // The program asked the daemon to forget which captured keys are held.
+    virtual void ForgetCaptured() = 0;
+};
+
+// The filter channel's server on a Unix stream socket: accepts root and the installed user
+// only, answers every request, keeps at most one queue of captured key events and hands each
+// to the oldest pending wait-event request. Every byte a client sends is treated as hostile:
+// a broken message ends that client's connection and nobody else's.
+class FilterServer final : public IKeyEventSink {
+public:
+    static constexpr std::size_t kMaxConnections = 16;
+    static constexpr std::size_t kMaxBufferedOutput = 64 * 1024; // a client that stops reading is dropped
+    static constexpr std::size_t kReadChunk = 4096;               // per wake-up, so one client cannot starve others
+
+    FilterServer(CaptureSet& captures, IFilterControl& control, PeerPolicy policy);
+    ~FilterServer() override;
+    FilterServer(const FilterServer&) = delete;
+    FilterServer& operator=(const FilterServer&) = delete;
+
+    // Creates the socket at PATH (replacing a stale one), mode 0600, owned by OWNER when
+    // running as root. False with a message in ERROR when it cannot.
+    bool Listen(const std::string& path, uid_t owner, bool chownToOwner, std::string& error);
+    void Close();
+
+    // Poll set: the listening socket and every connection.
+    void FillPoll(std::vector<pollfd>& fds) const;
+    // Handles one ready descriptor of the poll set; ignores descriptors that are not ours.
+    void Handle(const pollfd& ready);
+
+    void OnKeyEvent(const filterwire::KeyEvent& event) override;
+
+    std::size_t ClientCount() const { return connections_.size(); }
+    std::size_t QueuedEvents() const { return queue_.size(); }
+
+private:
+    struct Connection;
+
+    void Accept();
+    void Read(Connection& c);
+    bool Dispatch(Connection& c, const filterwire::Header& h, const std::vector<std::uint8_t>& payload);
+    void Answer(Connection& c, const filterwire::Header& request, filterwire::Status status,
+                const void* output = nullptr, std::uint32_t length = 0);
+    void Send(Connection& c, const std::vector<std::uint8_t>& bytes);
+    void Flush(Connection& c);
+    void Drop(int fd, const char* why);
+    bool DeliverQueued();
+    void SweepDead();
+
+    CaptureSet& captures_;
+    IFilterControl& control_;
+    PeerPolicy policy_;
+    int listenFd_ = -1;
+    std::string path_;
+    std::vector<std::unique_ptr<Connection>> connections_;
+    std::deque<filterwire::KeyEvent> queue_;
+    std::uint64_t nextTicket_ = 1;
+    std::uint64_t nextConnection_ = 1;
+};
+
+} // namespace vhidflt

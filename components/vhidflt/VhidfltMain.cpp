@@ -1,0 +1,144 @@
+// vhidflt: the capture daemon. Grabs the configured keyboard's input devices while the program
+// is connected, passes every key it does not capture on through a uinput clone, and reports the
+// captured ones to the program over the filter channel's socket. Runs as root, in the foreground.
+#include "CaptureDaemon.h"
+#include "DaemonLog.h"
+#include "PidFile.h"
+#include "SignalFd.h"
+#include "UdevKeyboardSource.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+void PrintUsage(FILE* out)
+{
+    std::fprintf(out,
+                 "usage: vhidflt --vid ID --pid ID [--user USER] [--socket PATH] [--uinput PATH]\n"
+                 "               [--pid-file PATH] [--foreground] [--verbose]\n"
+                 "  --vid ID, --pid ID  the keyboard's USB vendor and product id (hexadecimal, as in config.xml)\n"
+                 "  --user USER         the desktop user (name or uid) allowed besides root\n"
+                 "  --socket PATH       where to listen (default %s, or $%s)\n"
+                 "  --uinput PATH       the uinput device (default /dev/uinput)\n"
+                 "  --pid-file PATH     write the pid here once listening\n"
+                 "  --foreground        run in the foreground (always the case; for symmetry with tools)\n"
+                 "  --verbose           more log lines (never which keys were typed)\n",
+                 filterwire::kDefaultSocketPath, filterwire::kSocketPathVariable);
+}
+
+bool ParseId(const char* text, unsigned& value)
+{
+    char* end = nullptr;
+    const unsigned long v = std::strtoul(text, &end, 16);
+    if (end == text || *end != 0 || v > 0xFFFF)
+        return false;
+    value = static_cast<unsigned>(v);
+    return true;
+}
+
+// The socket's folder: created when missing, readable by everyone, writable by root only.
+void MakeParentFolder(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos || slash == 0)
+        return;
+    const std::string folder = path.substr(0, slash);
+    if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST)
+        components::Log("cannot create %s: %s", folder.c_str(), std::strerror(errno));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    components::SetLogName("vhidflt");
+    unsigned vendor = 0, product = 0;
+    bool haveVendor = false, haveProduct = false;
+    std::string socketPath = filterwire::kDefaultSocketPath;
+    if (const char* env = std::getenv(filterwire::kSocketPathVariable); env && *env)
+        socketPath = env;
+    std::string uinputPath = "/dev/uinput";
+    std::string pidPath;
+    vhidflt::PeerPolicy policy;
+    uid_t user = 0;
+    bool haveUser = false;
+
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--vid" && hasValue) {
+            haveVendor = ParseId(argv[++i], vendor);
+            if (!haveVendor) {
+                std::fprintf(stderr, "vhidflt: bad vendor id %s\n", argv[i]);
+                return 2;
+            }
+        } else if (arg == "--pid" && hasValue) {
+            haveProduct = ParseId(argv[++i], product);
+            if (!haveProduct) {
+                std::fprintf(stderr, "vhidflt: bad product id %s\n", argv[i]);
+                return 2;
+            }
+        } else if (arg == "--user" && hasValue) {
+            if (!vhidflt::ResolveUser(argv[++i], user)) {
+                std::fprintf(stderr, "vhidflt: no such user %s\n", argv[i]);
+                return 2;
+            }
+            haveUser = true;
+            policy = vhidflt::PeerPolicy(user);
+        } else if (arg == "--socket" && hasValue) {
+            socketPath = argv[++i];
+        } else if (arg == "--uinput" && hasValue) {
+            uinputPath = argv[++i];
+        } else if (arg == "--pid-file" && hasValue) {
+            pidPath = argv[++i];
+        } else if (arg == "--foreground") {
+        } else if (arg == "--verbose") {
+            components::SetLogVerbose(true);
+        } else if (arg == "--help" || arg == "-h") {
+            PrintUsage(stdout);
+            return 0;
+        } else {
+            std::fprintf(stderr, "vhidflt: unknown or incomplete option %s\n", arg.c_str());
+            PrintUsage(stderr);
+            return 2;
+        }
+    }
+    if (!haveVendor || !haveProduct) {
+        std::fprintf(stderr, "vhidflt: --vid and --pid are required\n");
+        PrintUsage(stderr);
+        return 2;
+    }
+
+    components::SignalFd signals;
+    vhidflt::UdevKeyboardSource source(vendor, product, uinputPath);
+    if (!source.Open()) {
+        components::Log("cannot reach udev");
+        return 1;
+    }
+    vhidflt::CaptureDaemon daemon(source, policy);
+    MakeParentFolder(socketPath);
+    std::string error;
+    // Owned by the installed user so that user can connect; root always can.
+    if (!daemon.Server().Listen(socketPath, user, haveUser && ::geteuid() == 0, error)) {
+        components::Log("%s", error.c_str());
+        return 1;
+    }
+    components::Log("listening on %s for keyboard %04x:%04x%s", socketPath.c_str(), vendor, product,
+                    haveUser ? "" : " (root only: no --user given)");
+    daemon.Start();
+    components::PidFile pidFile;
+    if (!pidFile.Write(pidPath))
+        components::Log("cannot write pid file %s", pidPath.c_str());
+
+    const int status = daemon.Run(signals.Descriptor());
+    if (const int signal = signals.Take())
+        components::Log("signal %d, releasing the keyboard", signal);
+    daemon.Shutdown();
+    return status;
+}

@@ -1,0 +1,371 @@
+#include "CaptureDaemon.h"
+#include "FakeKeyboard.h"
+#include "TestClient.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+
+using namespace vhidflt;
+using filterwire::Status;
+
+namespace {
+
+constexpr std::uint32_t kA = 0x00070004;
+constexpr std::uint32_t kB = 0x00070005;
+
+// The daemon on a real socket in its own thread, with one fake keyboard device.
+class DaemonFixture : public ::testing::Test {
+protected:
+    void SetUp() override { Begin(PeerPolicy(::getuid())); }
+
+    void Begin(PeerPolicy policy)
+    {
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        socketPath_ = std::string(runtime ? runtime : "/tmp") + "/vhidflt-test-" + std::to_string(::getpid()) + ".sock";
+        keyboard_ = std::make_shared<FakeKeyboardDevice::Shared>();
+        source_.present.push_back(std::make_unique<FakeKeyboardDevice>("/dev/input/event7", keyboard_));
+        daemon_ = std::make_unique<CaptureDaemon>(source_, policy);
+        std::string error;
+        ASSERT_TRUE(daemon_->Server().Listen(socketPath_, ::getuid(), false, error)) << error;
+        daemon_->Start();
+        stop_ = eventfd(0, EFD_CLOEXEC);
+        thread_ = std::thread([this] { daemon_->Run(stop_); });
+    }
+
+    void TearDown() override
+    {
+        if (thread_.joinable()) {
+            const std::uint64_t one = 1;
+            [[maybe_unused]] auto n = ::write(stop_, &one, sizeof one);
+            thread_.join();
+        }
+        daemon_.reset();
+        if (stop_ >= 0)
+            ::close(stop_);
+    }
+
+    std::unique_ptr<TestClient> Connect(bool hello = true)
+    {
+        auto client = std::make_unique<TestClient>(socketPath_);
+        EXPECT_TRUE(client->Connected());
+        if (hello) {
+            EXPECT_TRUE(client->Hello());
+        }
+        return client;
+    }
+
+    // A round trip on CLIENT: everything pushed before it has been handled by the daemon.
+    void Sync(TestClient& client) { EXPECT_EQ(client.Call(filterwire::kCodeBeginMonitor), Status::Ok); }
+
+    std::string socketPath_;
+    std::shared_ptr<FakeKeyboardDevice::Shared> keyboard_;
+    FakeKeyboardSource source_;
+    std::unique_ptr<CaptureDaemon> daemon_;
+    int stop_ = -1;
+    std::thread thread_;
+};
+
+filterwire::KeyEvent EventOf(const TestClient::Message& m)
+{
+    EXPECT_EQ(m.payload.size(), filterwire::kKeyEventBytes);
+    return filterwire::DecodeKeyEvent(m.payload.data());
+}
+
+} // namespace
+
+TEST_F(DaemonFixture, GrabsWhileAClientIsConnectedAndReleasesTheKeyboardAfterTheLast)
+{
+    EXPECT_FALSE(keyboard_->grabbed);
+    auto first = Connect();
+    EXPECT_TRUE(keyboard_->grabbed);
+    auto second = Connect();
+    first->Close();
+    Sync(*second);
+    EXPECT_TRUE(keyboard_->grabbed);
+
+    // A key held in the clone when the last client leaves is released before the clone goes.
+    keyboard_->Push(KeyFrame(kB, KEY_B, 1));
+    Sync(*second);
+    second->Close();
+    for (int i = 0; i < 500 && keyboard_->grabbed; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(keyboard_->grabbed);
+    const auto frames = keyboard_->clones->Frames();
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames.back(), (std::vector<InputEvent>{{EV_KEY, KEY_B, 0}}));
+}
+
+TEST_F(DaemonFixture, CapturedKeysCompleteTheWaitingRequestOthersGoToTheClone)
+{
+    auto client = Connect();
+    ASSERT_EQ(client->Call(filterwire::kCodeSetCaptureList, CaptureListBytes({kA})), Status::Ok);
+    const auto wait = client->Request(filterwire::kCodeWaitEvent, {}, 4);
+    keyboard_->Push(KeyFrame(kB, KEY_B, 1));
+    keyboard_->Push(KeyFrame(kA, KEY_A, 1));
+    auto m = client->Next();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->header.seq, wait);
+    EXPECT_EQ(m->header.status, Status::Ok);
+    const auto e = EventOf(*m);
+    EXPECT_EQ(e.usage, 0x04);
+    EXPECT_EQ(e.page, 0x07);
+    EXPECT_TRUE(e.pressed);
+
+    const auto frames = keyboard_->clones->Frames();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].back(), (InputEvent{EV_KEY, KEY_B, 1}));
+}
+
+TEST_F(DaemonFixture, ACancelledWaitNeverCompletesALaterOne)
+{
+    auto client = Connect();
+    ASSERT_EQ(client->Call(filterwire::kCodeSetCaptureList, CaptureListBytes({kA})), Status::Ok);
+    const auto first = client->Request(filterwire::kCodeWaitEvent, {}, 4);
+    client->SendRaw(filterwire::CancelMessage(first));
+    auto cancelled = client->Next();
+    ASSERT_TRUE(cancelled);
+    EXPECT_EQ(cancelled->header.seq, first);
+    EXPECT_EQ(cancelled->header.status, Status::Cancelled);
+    client->SendRaw(filterwire::CancelMessage(first)); // already answered: ignored
+
+    const auto second = client->Request(filterwire::kCodeWaitEvent, {}, 4);
+    keyboard_->Push(KeyFrame(kA, KEY_A, 1));
+    auto m = client->Next();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->header.seq, second);
+    EXPECT_EQ(m->header.status, Status::Ok);
+}
+
+TEST_F(DaemonFixture, EventsQueueBoundedUntilAWaitAndAResetDropsThem)
+{
+    auto client = Connect();
+    ASSERT_EQ(client->Call(filterwire::kCodeSetCaptureList, CaptureListBytes({kA})), Status::Ok);
+    for (int i = 0; i < 50; ++i) {
+        keyboard_->Push(KeyFrame(kA, KEY_A, 1));
+        keyboard_->Push(KeyFrame(kA, KEY_A, 0));
+    }
+    Sync(*client);
+    // 100 transitions, the oldest dropped: the first kept is the 37th, a press.
+    const auto wait = client->Request(filterwire::kCodeWaitEvent, {}, 4);
+    auto m = client->Next();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->header.seq, wait);
+    EXPECT_TRUE(EventOf(*m).pressed);
+
+    ASSERT_EQ(client->Call(filterwire::kCodeResetEvents), Status::Ok);
+    const auto after = client->Request(filterwire::kCodeWaitEvent, {}, 4);
+    keyboard_->Push(KeyFrame(kA, KEY_A, 1));
+    m = client->Next();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->header.seq, after);
+    EXPECT_TRUE(EventOf(*m).pressed);
+}
+
+TEST_F(DaemonFixture, RequestsAreCheckedForAccessCodeAndSize)
+{
+    auto reader = std::make_unique<TestClient>(socketPath_);
+    ASSERT_TRUE(reader->Hello(filterwire::kAccessRead));
+    EXPECT_EQ(reader->Call(filterwire::kCodeSetCaptureList, CaptureListBytes({kA})), Status::AccessDenied);
+
+    auto client = Connect();
+    struct Case {
+        std::uint32_t code;
+        std::vector<std::uint8_t> input;
+        Status expected;
+    } cases[] = {
+        {0x00226048, {}, Status::Invalid},
+        {filterwire::kCodeSetCaptureList, std::vector<std::uint8_t>(100, 0), Status::Invalid},
+        {filterwire::kCodeSetCaptureList, std::vector<std::uint8_t>(256, 0), Status::Ok},
+        {filterwire::kCodeZeroWord, {0, 0}, Status::Invalid},
+        {filterwire::kCodeZeroWord, {0, 0, 0, 0}, Status::Ok},
+        {filterwire::kCodeResetEvents, {1}, Status::Invalid},
+        {filterwire::kCodeWaitEvent, {}, Status::Invalid}, // no room for an event
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(client->Call(c.code, c.input), c.expected) << std::hex << c.code;
+
+    // At most eight waits pending per connection.
+    for (int i = 0; i < 8; ++i)
+        client->Request(filterwire::kCodeWaitEvent, {}, 4);
+    EXPECT_EQ(client->Call(filterwire::kCodeWaitEvent), Status::Invalid);
+    const auto ninth = client->Request(filterwire::kCodeWaitEvent, {}, 4);
+    auto m = client->Next();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->header.seq, ninth);
+    EXPECT_EQ(m->header.status, Status::Busy);
+}
+
+TEST_F(DaemonFixture, HostileClientsAreDroppedWithoutHarmToOthers)
+{
+    auto good = Connect();
+    ASSERT_EQ(good->Call(filterwire::kCodeSetCaptureList, CaptureListBytes({kA})), Status::Ok);
+    const auto wait = good->Request(filterwire::kCodeWaitEvent, {}, 4);
+
+    auto garbage = Connect(false);
+    garbage->SendRaw(std::vector<std::uint8_t>(100, 0xAB));
+    EXPECT_TRUE(garbage->ClosedByPeer());
+
+    auto noHello = Connect(false);
+    noHello->SendRaw(filterwire::RequestMessage(1, filterwire::kCodeResetEvents, nullptr, 0, 0));
+    EXPECT_TRUE(noHello->ClosedByPeer());
+
+    auto oversized = Connect();
+    filterwire::Header big;
+    big.kind = filterwire::Kind::Request;
+    big.seq = 1;
+    big.code = filterwire::kCodeSetCaptureList;
+    big.length = 1u << 30;
+    std::vector<std::uint8_t> header(filterwire::kHeaderSize);
+    filterwire::EncodeHeader(big, header.data());
+    oversized->SendRaw(header);
+    EXPECT_TRUE(oversized->ClosedByPeer());
+
+    auto twice = Connect();
+    twice->SendRaw(filterwire::HelloMessage(filterwire::kAccessRead));
+    EXPECT_TRUE(twice->ClosedByPeer());
+
+    // A flood from a client that never reads its replies: dropped once its backlog is full.
+    auto flood = Connect();
+    std::vector<std::uint8_t> burst;
+    for (std::uint32_t seq = 1; seq <= 2000; ++seq) {
+        const auto m = filterwire::RequestMessage(seq, filterwire::kCodeBeginMonitor, nullptr, 0, 0);
+        burst.insert(burst.end(), m.begin(), m.end());
+    }
+    const int small = 4096;
+    ::setsockopt(flood->Descriptor(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    bool sending = true;
+    for (int round = 0; round < 200 && sending; ++round)
+        sending = flood->SendRaw(burst);
+    EXPECT_TRUE(flood->ClosedByPeer());
+
+    // The well-behaved client was served all along.
+    keyboard_->Push(KeyFrame(kA, KEY_A, 1));
+    auto m = good->Next();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->header.seq, wait);
+    EXPECT_EQ(m->header.status, Status::Ok);
+    EXPECT_TRUE(keyboard_->grabbed);
+}
+
+TEST_F(DaemonFixture, GrabWaitsUntilNoKeyIsDown)
+{
+    // The system saw B go down before anyone connected: grabbing now would swallow its release.
+    keyboard_->Push(KeyFrame(kB, KEY_B, 1));
+    auto client = Connect();
+    EXPECT_FALSE(keyboard_->grabbed);
+    keyboard_->Push(KeyFrame(kB, KEY_B, 0));
+    Sync(*client);
+    EXPECT_TRUE(keyboard_->grabbed);
+    EXPECT_TRUE(keyboard_->clones->Frames().empty()); // the release went to the system directly
+}
+
+TEST_F(DaemonFixture, ADeviceThatGoesAwayIsLetGo)
+{
+    auto client = Connect();
+    EXPECT_TRUE(keyboard_->grabbed);
+    keyboard_->Vanish();
+    Sync(*client);
+    EXPECT_EQ(keyboard_->clones->destroyed, 1);
+    EXPECT_EQ(client->Call(filterwire::kCodeResetEvents), Status::Ok);
+}
+
+namespace {
+
+// Connects as the current process (or, when root, as a child that became the nobody user) and
+// returns the status of the HelloReply, or -1 when none came.
+int HelloStatusAs(const std::string& path, bool dropToNobody)
+{
+    const auto hello = filterwire::HelloMessage(filterwire::kAccessReadWrite);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::snprintf(a.sun_path, sizeof a.sun_path, "%s", path.c_str());
+    auto attempt = [&]() -> int {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
+            return -1;
+        // A refused peer may find the connection closed before its Hello is written; the
+        // refusal is still there to read.
+        [[maybe_unused]] auto sent = ::send(fd, hello.data(), hello.size(), MSG_NOSIGNAL);
+        std::uint8_t reply[filterwire::kHeaderSize];
+        std::size_t got = 0;
+        while (got < sizeof reply) {
+            const ssize_t n = ::recv(fd, reply + got, sizeof reply - got, 0);
+            if (n <= 0)
+                return -1;
+            got += std::size_t(n);
+        }
+        const auto h = filterwire::DecodeHeader(reply);
+        return h.kind == filterwire::Kind::HelloReply ? int(h.status) : -1;
+    };
+    if (!dropToNobody)
+        return attempt();
+    // Only system calls in the child: the parent has other threads.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(250);
+        ::_exit(attempt() + 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) != 250 ? WEXITSTATUS(status) - 1 : -2;
+}
+
+} // namespace
+
+TEST(CaptureDaemonPeers, RefusesPeersOutsideThePolicy)
+{
+    // Root is always allowed: as root, the refused peer is a child that became nobody.
+    const bool root = ::getuid() == 0;
+    FakeKeyboardSource source;
+    CaptureDaemon daemon(source, PeerPolicy(root ? 4242 : ::getuid() + 1));
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string folder = root ? "/tmp" : std::string(runtime ? runtime : "/tmp");
+    const std::string path = folder + "/vhidflt-refuse-" + std::to_string(::getpid()) + ".sock";
+    std::string error;
+    ASSERT_TRUE(daemon.Server().Listen(path, ::getuid(), false, error)) << error;
+    if (root)
+        ::chmod(path.c_str(), 0666); // let nobody reach the peer check at all
+    const int stop = eventfd(0, EFD_CLOEXEC);
+    std::thread runner([&] { daemon.Run(stop); });
+
+    EXPECT_EQ(HelloStatusAs(path, root), int(Status::Refused));
+    if (root) {
+        EXPECT_EQ(HelloStatusAs(path, false), int(Status::Ok));
+    }
+
+    const std::uint64_t one = 1;
+    [[maybe_unused]] auto n = ::write(stop, &one, sizeof one);
+    runner.join();
+    ::close(stop);
+}
+
+TEST(CaptureDaemonSocket, RefusesToReplaceALiveDaemonAndReplacesAStaleSocket)
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string path = std::string(runtime ? runtime : "/tmp") + "/vhidflt-stale.sock";
+    FakeKeyboardSource source;
+    std::string error;
+    {
+        CaptureDaemon first(source, PeerPolicy(::getuid()));
+        ASSERT_TRUE(first.Server().Listen(path, ::getuid(), false, error)) << error;
+        CaptureDaemon second(source, PeerPolicy(::getuid()));
+        EXPECT_FALSE(second.Server().Listen(path, ::getuid(), false, error));
+        struct stat st{};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
+    // A socket file nobody listens on any more.
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::snprintf(a.sun_path, sizeof a.sun_path, "%s", path.c_str());
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ::close(fd);
+    CaptureDaemon third(source, PeerPolicy(::getuid()));
+    EXPECT_TRUE(third.Server().Listen(path, ::getuid(), false, error)) << error;
+}
