@@ -171,6 +171,11 @@ int CaptureDaemon::Run(int stopFd)
         const std::size_t firstDevice = fds.size();
         for (const auto& slot : slots_)
             fds.push_back(pollfd{slot->device->Descriptor(), POLLIN, 0});
+        const std::size_t firstClone = fds.size();
+        for (const auto& slot : slots_) {
+            const int feedback = slot->clone ? slot->clone->FeedbackDescriptor() : -1;
+            fds.push_back(pollfd{feedback, static_cast<short>(feedback >= 0 ? POLLIN : 0), 0});
+        }
         const std::size_t firstServer = fds.size();
         server_.FillPoll(fds);
 
@@ -183,8 +188,16 @@ int CaptureDaemon::Run(int stopFd)
         if (fds[0].revents)
             return 0;
 
-        // Devices first, from the back, so removals do not shift the ones still to read.
-        for (std::size_t i = firstServer - firstDevice; i-- > 0;) {
+        // LEDs the system set on a clone go to the keyboard (before any device can be removed).
+        for (std::size_t i = 0; i < firstServer - firstClone; ++i) {
+            if (fds[firstClone + i].revents && slots_[i]->clone) {
+                std::vector<InputEvent> leds;
+                slots_[i]->clone->TakeFeedback(leds);
+                slots_[i]->device->WriteFeedback(leds);
+            }
+        }
+        // Devices, from the back, so removals do not shift the ones still to read.
+        for (std::size_t i = firstClone - firstDevice; i-- > 0;) {
             if (fds[firstDevice + i].revents)
                 ReadDevice(i);
         }

@@ -25,7 +25,10 @@ EvdevKeyboard::~EvdevKeyboard()
 
 bool EvdevKeyboard::Open()
 {
-    fd_ = ::open(node_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // Writable too, so that LED changes made on the clone reach the keyboard.
+    fd_ = ::open(node_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0)
+        fd_ = ::open(node_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0)
         return false;
     if (libevdev_new_from_fd(fd_, &device_) != 0) {
@@ -98,6 +101,28 @@ std::unique_ptr<IEventSink> EvdevKeyboard::CreateClone()
     if (!clone->Create(device_, uinputPath_))
         return nullptr;
     return clone;
+}
+
+void EvdevKeyboard::WriteFeedback(const std::vector<InputEvent>& events)
+{
+    if (fd_ < 0)
+        return;
+    std::vector<input_event> out;
+    for (const auto& e : events) {
+        if (e.type != EV_LED)
+            continue;
+        input_event ev{};
+        ev.type = e.type;
+        ev.code = e.code;
+        ev.value = e.value;
+        out.push_back(ev);
+    }
+    if (out.empty())
+        return;
+    out.push_back(input_event{});
+    out.back().type = EV_SYN;
+    out.back().code = SYN_REPORT;
+    [[maybe_unused]] auto n = ::write(fd_, out.data(), out.size() * sizeof(input_event));
 }
 
 } // namespace vhidflt

@@ -23,6 +23,8 @@ public:
     virtual void Ungrab() = 0;
     // A uinput device with the same capabilities, through which uncaptured events go on.
     virtual std::unique_ptr<IEventSink> CreateClone() = 0;
+    // LED changes the system made on the clone, passed on to the keyboard.
+    virtual void WriteFeedback(const std::vector<InputEvent>& /*events*/) {}
 };
 
 // Finds the keyboard's device nodes and follows their arrival and removal.

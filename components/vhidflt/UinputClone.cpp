@@ -19,7 +19,7 @@ UinputClone::~UinputClone()
 
 bool UinputClone::Create(const libevdev* original, const std::string& uinputPath)
 {
-    fd_ = ::open(uinputPath.c_str(), O_RDWR | O_CLOEXEC);
+    fd_ = ::open(uinputPath.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0)
         return false;
     if (libevdev_uinput_create_from_device(original, fd_, &device_) != 0) {
@@ -39,6 +39,19 @@ bool UinputClone::Emit(const std::vector<InputEvent>& frame)
     for (const auto& e : frame)
         ok = libevdev_uinput_write_event(device_, e.type, e.code, e.value) == 0 && ok;
     return libevdev_uinput_write_event(device_, EV_SYN, SYN_REPORT, 0) == 0 && ok;
+}
+
+void UinputClone::TakeFeedback(std::vector<InputEvent>& events)
+{
+    input_event buffer[16];
+    for (;;) {
+        const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+        if (n <= 0)
+            return;
+        for (std::size_t i = 0; i < static_cast<std::size_t>(n) / sizeof(input_event); ++i)
+            if (buffer[i].type == EV_LED)
+                events.push_back(InputEvent{buffer[i].type, buffer[i].code, buffer[i].value});
+    }
 }
 
 } // namespace vhidflt

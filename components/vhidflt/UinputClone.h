@@ -20,6 +20,8 @@ public:
 
     bool Create(const libevdev* original, const std::string& uinputPath);
     bool Emit(const std::vector<InputEvent>& frame) override;
+    int FeedbackDescriptor() const override { return fd_; }
+    void TakeFeedback(std::vector<InputEvent>& events) override;
 
 private:
     int fd_ = -1;
