@@ -1,0 +1,84 @@
+#include "protocol/KeyboardProtocol.h"
+
+#include "hid/HidDevice.h"
+#include "platform/Clock.h"
+#include "settings/LedEffectConfig.h"
+#include "settings/SideModelConfig.h"
+
+#include <chrono>
+#include <thread>
+
+namespace protocol {
+
+KeyboardProtocol::KeyboardProtocol(hid::HidDevice& device, LedEffectConfig& effects, SideModelConfig& sideModes)
+    : device_(device)
+    , effects_(effects)
+    , sideModes_(sideModes)
+{
+}
+
+void KeyboardProtocol::MarkCommandTime()
+{
+    lastCommandTime = platform::TickCount();
+}
+
+void KeyboardProtocol::Pace()
+{
+    const std::uint64_t now = platform::TickCount();
+    const std::uint64_t elapsed = now - lastCommandTime; // the clock is monotonic
+    if (now >= lastCommandTime && elapsed < kPacingMs)
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPacingMs - elapsed));
+}
+
+bool KeyboardProtocol::Send(const Report& report)
+{
+    Pace();
+    const bool sent = device_.SetFeature(report.data());
+    MarkCommandTime();
+    return sent;
+}
+
+bool KeyboardProtocol::SendEffectCommand(int effect)
+{
+    const LedEffectEntry* entry = effects_.Entry(effect);
+    if (!entry)
+        return false;
+    return Send(BuildEffectCommand(effect, *entry));
+}
+
+bool KeyboardProtocol::SendSideLightCommand(int mode)
+{
+    const SideModelEntry* entry = sideModes_.Entry(mode);
+    if (!entry)
+        return false;
+    return Send(BuildSideLightCommand(mode, *entry));
+}
+
+int KeyboardProtocol::ResendEffect(int, int current, int, int)
+{
+    if (const LedEffectEntry* entry = effects_.Entry(current)) {
+        const Report report = BuildEffectResend(current, *entry);
+        device_.SetFeature(report.data());
+    }
+    return 0;
+}
+
+void KeyboardProtocol::QueryFirmwareVersion()
+{
+    if (!device_.IsOpen())
+        return;
+    Report buffer = BuildVersionQuery();
+    if (!device_.SetFeature(buffer.data()))
+        return;
+    if (!device_.GetFeature(buffer.data()))
+        return;
+    firmwareVersion = DecodeFirmwareVersion(buffer);
+}
+
+bool KeyboardProtocol::SendFactoryReset()
+{
+    const Report report = BuildFactoryReset();
+    return device_.Write(report.data()) != 0;
+}
+
+} // namespace protocol
