@@ -153,17 +153,35 @@ TEST(EasyThread, StopFromInsideTheLoopCallbackDoesNotWaitForItself) {
 }
 
 TEST(EasyThread, ReplacingTheLoopCallbackWhileItRunsKeepsTheOldOneAliveForItsCall) {
-    Host first, second;
-    first.waitInLoop = false;
+    // A callback that holds the worker inside its call until released, and says when it dies.
+    struct Blocking : EasyThread::ICallback<IEasyThread> {
+        std::atomic<bool>* inside;
+        std::atomic<bool>* release;
+        std::atomic<bool>* destroyed;
+        int Call(IEasyThread*, intptr_t) override {
+            *inside = true;
+            while (!*release) std::this_thread::sleep_for(1ms);
+            return 0;
+        }
+        ~Blocking() override { *destroyed = true; }
+    };
+    std::atomic<bool> inside{false}, release{false}, destroyed{false};
+    auto blocking = std::make_unique<Blocking>();
+    blocking->inside = &inside;
+    blocking->release = &release;
+    blocking->destroyed = &destroyed;
+    Host second;
     EasyThread thread;
-    thread.SetLoopCallback(std::make_unique<HostCallback>(&first, &Host::OnLoop));
+    thread.SetLoopCallback(std::move(blocking));
     ASSERT_EQ(thread.Start(0), 0);
-    for (int i = 0; i < 50; ++i) {
+    ASSERT_TRUE(Eventually([&] { return inside.load(); }));
+    {
         std::lock_guard lock(thread.CallbackLock());
-        thread.SetLoopCallback(std::make_unique<HostCallback>(i % 2 ? &first : &second, &Host::OnLoop));
-        std::this_thread::sleep_for(1ms);
+        thread.SetLoopCallback(std::make_unique<HostCallback>(&second, &Host::OnLoop));
     }
-    EXPECT_TRUE(Eventually([&] { return second.loops > 0; }));
+    EXPECT_FALSE(destroyed); // still in its call
+    release = true;
+    EXPECT_TRUE(Eventually([&] { return destroyed && second.loops > 0; }));
     thread.Stop();
 }
 

@@ -1,0 +1,245 @@
+#include "driver/FilterChannel.h"
+
+#include "settings/RecordConfig.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
+namespace HidUsbFilter {
+
+using driver::FilterConnection;
+namespace wire = filterwire;
+
+std::string FilterChannel::DefaultSocketPath() {
+    const char* overridden = std::getenv(wire::kSocketPathVariable);
+    if (overridden && *overridden) return overridden;
+    return wire::kDefaultSocketPath;
+}
+
+FilterChannel::FilterChannel(std::string socketPath) : socketPath_(std::move(socketPath)) {}
+
+FilterChannel::~FilterChannel() {
+    StopMonitor();
+    std::vector<uint8_t> cleared(wire::kCaptureClearBytes, 0);
+    Control(wire::kCodeSetCaptureList, cleared.data(), uint32_t(cleared.size()), nullptr, 0);
+    {
+        std::lock_guard lock(listenerLock_);
+        listeners_.clear();
+    }
+    CloseDevice();
+    std::lock_guard lock(deviceMutex_);
+    device_.name.clear();
+}
+
+void FilterChannel::OpenDevice() {
+    CloseDevice();
+    uint32_t access;
+    {
+        std::lock_guard lock(deviceMutex_);
+        device_.name = kDeviceName;
+        device_.access = wire::kAccessReadWrite;
+        access = device_.access;
+    }
+    auto read = FilterConnection::Open(socketPath_, wire::kAccessRead);
+    auto write = FilterConnection::Open(socketPath_, access & wire::kAccessWrite);
+    auto io = FilterConnection::Open(socketPath_, access & wire::kAccessReadWrite);
+    {
+        std::lock_guard lock(deviceMutex_);
+        device_.readHandle = std::move(read);
+        device_.writeHandle = std::move(write);
+        device_.ioHandle = std::move(io);
+    }
+    NotifyChange(); // a monitor idling without a handle picks the new one up
+}
+
+void FilterChannel::CloseDevice() {
+    std::shared_ptr<FilterConnection> handles[3];
+    {
+        std::lock_guard lock(deviceMutex_);
+        handles[0] = std::move(device_.readHandle);
+        handles[1] = std::move(device_.writeHandle);
+        handles[2] = std::move(device_.ioHandle);
+    }
+    driver::PollEvent* stops[3] = {&device_.readStop, &device_.writeStop, &device_.ioStop};
+    for (int i = 0; i < 3; ++i) {
+        if (!handles[i]) continue;
+        stops[i]->Signal();
+        handles[i]->Close(); // cancels what is pending on it, then closes
+    }
+    NotifyChange();
+}
+
+std::shared_ptr<FilterConnection> FilterChannel::Io() const {
+    std::lock_guard lock(deviceMutex_);
+    return device_.ioHandle;
+}
+
+bool FilterChannel::IsIoOpen() const { return Io() != nullptr; }
+
+std::string FilterChannel::Name() const {
+    std::lock_guard lock(deviceMutex_);
+    return device_.name;
+}
+
+size_t FilterChannel::ListenerCount() const {
+    std::lock_guard lock(listenerLock_);
+    return listeners_.size();
+}
+
+bool FilterChannel::Control(uint32_t code, const void* input, uint32_t inputLength, void* output,
+                            uint32_t outputLength) {
+    auto io = Io();
+    if (!io) return false;
+    if (!output) outputLength = 0;
+    auto request = io->Issue(code, input, inputLength, outputLength);
+    if (!request) return false;
+    device_.ioStop.Reset();
+    if (FilterConnection::Wait(*request, device_.ioStop) == FilterConnection::WaitResult::Stopped) {
+        io->Cancel(*request);
+        return false;
+    }
+    if (request->GetOutcome() != FilterConnection::Request::Outcome::Completed ||
+        request->GetStatus() != wire::Status::Ok)
+        return false;
+    auto bytes = request->Output();
+    if (outputLength) std::memcpy(output, bytes.data(), std::min<size_t>(bytes.size(), outputLength));
+    return true;
+}
+
+bool FilterChannel::StartMonitor() {
+    StopMonitor();
+    Control(wire::kCodeResetEvents, nullptr, 0, nullptr, 0);
+    Control(wire::kCodeBeginMonitor, nullptr, 0, nullptr, 0);
+    return monitor_.Start([this] { MonitorMain(); }) == driver::WorkerHandle::StartResult::Started;
+}
+
+void FilterChannel::StopMonitor() {
+    if (!monitor_.Active()) {
+        monitor_.Join(); // releases a thread that has already ended
+        return;
+    }
+    monitor_.RequestStop();
+    NotifyChange();
+    {
+        std::lock_guard lock(deviceMutex_);
+        if (device_.readHandle) device_.readStop.Signal();
+        if (device_.writeHandle) device_.writeStop.Signal();
+        if (device_.ioHandle) device_.ioStop.Signal();
+    }
+    {
+        // Cancel the event request itself, so the stop does not depend on who takes the signal.
+        std::lock_guard lock(monitorRequestMutex_);
+        if (monitorConnection_ && monitorRequest_) monitorConnection_->Cancel(*monitorRequest_);
+    }
+    monitor_.Join();
+}
+
+void FilterChannel::SendCaptureList() {
+    std::vector<uint32_t> codes;
+    for (const KeyRecord& record : RecordConfig::Instance().Records()) codes.push_back(uint32_t(record.code));
+    SendCaptureList(codes);
+}
+
+void FilterChannel::SendCaptureList(const std::vector<uint32_t>& codes) {
+    auto list = BuildCaptureList(codes);
+    Control(wire::kCodeSetCaptureList, list.data(), uint32_t(list.size()), nullptr, 0);
+}
+
+std::vector<uint8_t> FilterChannel::BuildCaptureList(const std::vector<uint32_t>& codes) {
+    std::vector<uint8_t> list(wire::kCaptureListBytes, 0);
+    size_t count = std::min(codes.size(), wire::kCaptureListEntries);
+    for (size_t i = 0; i < count; ++i) wire::EncodeCaptureEntry(codes[i], list.data() + 4 * i);
+    return list;
+}
+
+void FilterChannel::SendZeroWord() {
+    uint8_t zero[4] = {0, 0, 0, 0};
+    Control(wire::kCodeZeroWord, zero, sizeof zero, nullptr, 0);
+}
+
+void FilterChannel::NotifyChange() {
+    {
+        std::lock_guard lock(changeMutex_);
+        ++generation_;
+    }
+    changed_.notify_all();
+}
+
+uint64_t FilterChannel::Generation() const {
+    std::lock_guard lock(changeMutex_);
+    return generation_;
+}
+
+void FilterChannel::WaitForChange(uint64_t seen, int maxMs) {
+    std::unique_lock lock(changeMutex_);
+    auto changed = [&] { return generation_ != seen || !monitor_.IsCurrent(); };
+    if (maxMs < 0)
+        changed_.wait(lock, changed);
+    else
+        changed_.wait_for(lock, std::chrono::milliseconds(maxMs), changed);
+}
+
+void FilterChannel::MonitorMain() {
+    // Where the other side would poll every 10 ms, this thread blocks until something it
+    // waits for changes: a listener, a handle, or a stop.
+    constexpr int kPauseMs = 10;
+    while (monitor_.IsCurrent()) {
+        uint64_t seen = Generation();
+        auto io = Io();
+        bool anyListener;
+        {
+            std::lock_guard lock(listenerLock_);
+            anyListener = !listeners_.empty();
+        }
+        if (!anyListener || !io) {
+            WaitForChange(seen, -1);
+            continue;
+        }
+        auto request = io->Issue(wire::kCodeWaitEvent, nullptr, 0, wire::kKeyEventBytes);
+        if (!request) { // the connection is gone: nothing will come until it is reopened
+            WaitForChange(seen, -1);
+            continue;
+        }
+        {
+            std::lock_guard lock(monitorRequestMutex_);
+            monitorConnection_ = io;
+            monitorRequest_ = request;
+        }
+        device_.ioStop.Reset();
+        // A stop signalled just before the reset is seen here, since the id is cleared first.
+        auto waited = monitor_.IsCurrent() ? FilterConnection::Wait(*request, device_.ioStop)
+                                           : FilterConnection::WaitResult::Stopped;
+        {
+            std::lock_guard lock(monitorRequestMutex_);
+            monitorConnection_.reset();
+            monitorRequest_.reset();
+        }
+        if (waited == FilterConnection::WaitResult::Stopped) {
+            io->Cancel(*request);
+            WaitForChange(seen, kPauseMs);
+            continue;
+        }
+        auto outcome = request->GetOutcome();
+        if (outcome == FilterConnection::Request::Outcome::Lost) {
+            WaitForChange(seen, -1);
+            continue;
+        }
+        auto bytes = request->Output();
+        if (outcome != FilterConnection::Request::Outcome::Completed || request->GetStatus() != wire::Status::Ok ||
+            bytes.size() != wire::kKeyEventBytes) {
+            WaitForChange(seen, kPauseMs); // refused or cancelled: not an event
+            continue;
+        }
+        Dispatch(bytes.data());
+    }
+}
+
+void FilterChannel::Dispatch(const uint8_t* bytes) {
+    wire::KeyEvent event = wire::DecodeKeyEvent(bytes);
+    std::lock_guard lock(listenerLock_);
+    for (auto& listener : listeners_)
+        if (listener->OnKeyEvent(event.page, event.usage, event.pressed) != 0) break;
+}
+
+} // namespace HidUsbFilter

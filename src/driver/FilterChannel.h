@@ -1,0 +1,131 @@
+#pragma once
+
+#include "driver/FilterDevice.h"
+#include "driver/FilterWireProtocol.h"
+#include "driver/IMonitorProxy.h"
+#include "driver/MonitorProxy.h"
+#include "driver/WorkerHandle.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace HidUsbFilter {
+
+// The program's side of the capture daemon: opens the control device, sends the control
+// requests, and runs a monitor thread that keeps one event request outstanding and hands each
+// key event to the listeners, newest first, until one handles it.
+//
+// Threads: everything but the dispatch is called from one thread (the user interface). Listeners
+// run on the monitor thread with the listener lock held: they must not call Subscribe,
+// Unsubscribe, StartMonitor or StopMonitor.
+class FilterChannel {
+public:
+    static constexpr const char* kDeviceName = "\\\\.\\vhidflt";
+
+    // The daemon's socket: the environment's override, else the default path.
+    static std::string DefaultSocketPath();
+
+    FilterChannel() : FilterChannel(DefaultSocketPath()) {}
+    explicit FilterChannel(std::string socketPath);
+    ~FilterChannel();
+    FilterChannel(const FilterChannel&) = delete;
+    FilterChannel& operator=(const FilterChannel&) = delete;
+
+    // (Re)opens the three handles; a failed open leaves that handle closed, silently.
+    void OpenDevice();
+    // Wakes, cancels and closes the three handles.
+    void CloseDevice();
+    // Sends one request on the read-write handle and waits for it (or for a stop). True when
+    // the daemon completed it; OUTPUT receives up to OUTPUTLENGTH bytes of the reply.
+    bool Control(uint32_t code, const void* input, uint32_t inputLength, void* output, uint32_t outputLength);
+    // Restarts the monitor thread; true when a thread was created.
+    bool StartMonitor();
+    // Stops the monitor thread and waits for it; the handles stay open.
+    void StopMonitor();
+
+    template <class T>
+    void Subscribe(T* host, typename MonitorProxy<T>::Function function, int adjustment = 0);
+    template <class T>
+    void Unsubscribe(T* host, typename MonitorProxy<T>::Function function, int adjustment = 0);
+
+    // The capture list of the process's key assignments.
+    void SendCaptureList();
+    // The capture list of CODES (the first 256 are sent).
+    void SendCaptureList(const std::vector<uint32_t>& codes);
+    void SendZeroWord();
+
+    // The 1024 request bytes for CODES.
+    static std::vector<uint8_t> BuildCaptureList(const std::vector<uint32_t>& codes);
+
+    bool IsIoOpen() const;
+    bool IsMonitorRunning() const { return monitor_.Active(); }
+    size_t ListenerCount() const;
+    std::string Name() const;
+    const std::string& SocketPath() const { return socketPath_; }
+
+private:
+    std::shared_ptr<driver::FilterConnection> Io() const;
+    void MonitorMain();
+    void Dispatch(const uint8_t* event);
+    // Something the idle monitor waits for changed: handles, listeners, or a stop.
+    void NotifyChange();
+    // Blocks until a change after SEEN (or MAXMS, when not negative, have passed).
+    void WaitForChange(uint64_t seen, int maxMs);
+    uint64_t Generation() const;
+
+    const std::string socketPath_;
+
+    driver::WorkerHandle monitor_; // its id is the monitor thread id; 0 asks it to stop
+
+    mutable std::mutex listenerLock_;
+    std::list<std::unique_ptr<IMonitorProxy>> listeners_;
+
+    mutable std::mutex deviceMutex_; // guards the handle fields, never held during I/O
+    FilterDevice device_;
+
+    mutable std::mutex changeMutex_;
+    std::condition_variable changed_;
+    uint64_t generation_ = 0;
+
+    std::mutex monitorRequestMutex_;
+    std::shared_ptr<driver::FilterConnection> monitorConnection_;
+    std::shared_ptr<driver::FilterConnection::Request> monitorRequest_;
+};
+
+template <class T>
+void FilterChannel::Subscribe(T* host, typename MonitorProxy<T>::Function function, int adjustment) {
+    {
+        std::lock_guard lock(listenerLock_);
+        for (auto& listener : listeners_) {
+            auto* proxy = dynamic_cast<MonitorProxy<T>*>(listener.get());
+            if (proxy && proxy->Matches(host, function, adjustment)) return;
+        }
+        listeners_.push_front(std::make_unique<MonitorProxy<T>>(host, function, adjustment));
+    }
+    NotifyChange();
+}
+
+template <class T>
+void FilterChannel::Unsubscribe(T* host, typename MonitorProxy<T>::Function function, int adjustment) {
+    std::unique_ptr<IMonitorProxy> removed;
+    {
+        std::lock_guard lock(listenerLock_);
+        for (auto it = listeners_.begin(); it != listeners_.end(); ++it) {
+            auto* proxy = dynamic_cast<MonitorProxy<T>*>(it->get());
+            if (proxy && proxy->Matches(host, function, adjustment)) {
+                removed = std::move(*it);
+                listeners_.erase(it);
+                break;
+            }
+        }
+    }
+    if (removed) NotifyChange();
+}
+
+} // namespace HidUsbFilter

@@ -1,0 +1,248 @@
+#include "driver/FilterConnection.h"
+
+#include "platform/Clock.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace driver {
+
+using namespace filterwire;
+
+FilterConnection::Request::Outcome FilterConnection::Request::GetOutcome() const {
+    std::lock_guard lock(mutex_);
+    return outcome_;
+}
+
+Status FilterConnection::Request::GetStatus() const {
+    std::lock_guard lock(mutex_);
+    return status_;
+}
+
+std::vector<uint8_t> FilterConnection::Request::Output() const {
+    std::lock_guard lock(mutex_);
+    return output_;
+}
+
+bool FilterConnection::Request::Finish(Outcome outcome, Status status, const uint8_t* output, size_t length) {
+    {
+        std::lock_guard lock(mutex_);
+        if (outcome_ != Outcome::Pending) return false;
+        outcome_ = outcome;
+        status_ = status;
+        if (output && length) output_.assign(output, output + length);
+    }
+    done_.Signal();
+    return true;
+}
+
+namespace {
+
+// The daemon must run as root or as this user: anyone else could be collecting our capture
+// list or feeding us key events.
+bool PeerIsTrusted(int fd) {
+    ucred cred{};
+    socklen_t length = sizeof cred;
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0) return false;
+    return cred.uid == 0 || cred.uid == getuid();
+}
+
+bool SendAll(int fd, const uint8_t* data, size_t size) {
+    while (size) {
+        ssize_t n = send(fd, data, size, MSG_NOSIGNAL);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+} // namespace
+
+std::shared_ptr<FilterConnection> FilterConnection::Open(const std::string& socketPath, uint32_t access,
+                                                         int timeoutMs) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (socketPath.empty() || socketPath.size() >= sizeof address.sun_path) return nullptr;
+    std::memcpy(address.sun_path, socketPath.data(), socketPath.size());
+
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return nullptr;
+    auto fail = [fd] {
+        close(fd);
+        return std::shared_ptr<FilterConnection>();
+    };
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return fail();
+    if (!PeerIsTrusted(fd)) return fail();
+    auto hello = HelloMessage(access);
+    if (!SendAll(fd, hello.data(), hello.size())) return fail();
+
+    // The daemon answers the Hello before anything else.
+    StreamDecoder decoder(StreamDecoder::Side::Client);
+    uint64_t deadline = platform::TickCount() + uint64_t(timeoutMs);
+    for (;;) {
+        Header header;
+        std::vector<uint8_t> payload;
+        auto result = decoder.Next(header, payload);
+        if (result == StreamDecoder::Result::Error) return fail();
+        if (result == StreamDecoder::Result::Message) {
+            if (header.kind != Kind::HelloReply || header.status != Status::Ok || header.code != kProtocolVersion)
+                return fail();
+            break;
+        }
+        uint64_t now = platform::TickCount();
+        if (now >= deadline) return fail();
+        pollfd p{fd, POLLIN, 0};
+        int ready = poll(&p, 1, int(deadline - now));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return fail();
+        uint8_t buffer[256];
+        ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return fail();
+        decoder.Feed(buffer, size_t(n));
+    }
+    return std::shared_ptr<FilterConnection>(new FilterConnection(fd, access, std::move(decoder)));
+}
+
+FilterConnection::FilterConnection(int fd, uint32_t access, StreamDecoder decoder)
+    : access_(access), fd_(fd), decoder_(std::move(decoder)) {}
+
+FilterConnection::~FilterConnection() { Close(); }
+
+bool FilterConnection::Send(const std::vector<uint8_t>& bytes) {
+    std::lock_guard lock(sendMutex_);
+    if (closed_.load() || fd_ < 0) return false;
+    return SendAll(fd_, bytes.data(), bytes.size());
+}
+
+std::shared_ptr<FilterConnection::Request> FilterConnection::Issue(uint32_t code, const void* input,
+                                                                   uint32_t inputLength, uint32_t outputLength) {
+    if (!input) inputLength = 0;
+    if (inputLength > kMaxInputLength || outputLength > kMaxOutputLength) return nullptr;
+    if (closed_.load() || lost_.load()) return nullptr;
+    {
+        std::lock_guard lock(readerMutex_);
+        if (!reader_.joinable() && !closed_.load()) reader_ = std::thread([this] { ReaderMain(); });
+    }
+    auto request = std::make_shared<Request>();
+    {
+        std::lock_guard lock(pendingMutex_);
+        request->seq_ = nextSeq_++;
+        if (nextSeq_ == 0) nextSeq_ = 1;
+        pending_[request->seq_] = request;
+    }
+    if (!Send(RequestMessage(request->seq_, code, input, inputLength, outputLength))) {
+        std::lock_guard lock(pendingMutex_);
+        pending_.erase(request->seq_);
+        return nullptr;
+    }
+    return request;
+}
+
+void FilterConnection::Cancel(Request& request) {
+    {
+        std::lock_guard lock(pendingMutex_);
+        if (pending_.erase(request.seq_) == 0) return;
+    }
+    request.Finish(Request::Outcome::Cancelled, Status::Cancelled, nullptr, 0);
+    Send(CancelMessage(request.seq_));
+}
+
+void FilterConnection::CancelAll() {
+    std::map<uint32_t, std::shared_ptr<Request>> cancelled;
+    {
+        std::lock_guard lock(pendingMutex_);
+        cancelled.swap(pending_);
+    }
+    for (auto& [seq, request] : cancelled) {
+        request->Finish(Request::Outcome::Cancelled, Status::Cancelled, nullptr, 0);
+        Send(CancelMessage(seq));
+    }
+}
+
+void FilterConnection::Close() {
+    CancelAll();
+    {
+        std::lock_guard lock(sendMutex_);
+        if (closed_.exchange(true)) return;
+        if (fd_ >= 0) shutdown(fd_, SHUT_RDWR); // ends the reader's recv
+    }
+    {
+        std::lock_guard lock(readerMutex_);
+        if (reader_.joinable()) {
+            if (reader_.get_id() == std::this_thread::get_id())
+                reader_.detach();
+            else
+                reader_.join();
+        }
+    }
+    std::lock_guard lock(sendMutex_);
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+}
+
+void FilterConnection::LoseEverything() {
+    lost_.store(true);
+    std::map<uint32_t, std::shared_ptr<Request>> lost;
+    {
+        std::lock_guard lock(pendingMutex_);
+        lost.swap(pending_);
+    }
+    for (auto& [seq, request] : lost) request->Finish(Request::Outcome::Lost, Status::Cancelled, nullptr, 0);
+}
+
+void FilterConnection::ReaderMain() {
+    int fd;
+    {
+        std::lock_guard lock(sendMutex_);
+        fd = fd_; // stays open until this thread has been joined
+    }
+    uint8_t buffer[512];
+    for (;;) {
+        ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        decoder_.Feed(buffer, size_t(n));
+        Header header;
+        std::vector<uint8_t> payload;
+        StreamDecoder::Result result;
+        while ((result = decoder_.Next(header, payload)) == StreamDecoder::Result::Message) {
+            if (header.kind != Kind::Reply) continue;
+            std::shared_ptr<Request> request;
+            {
+                std::lock_guard lock(pendingMutex_);
+                auto it = pending_.find(header.seq);
+                if (it == pending_.end()) continue; // cancelled or abandoned: not ours any more
+                request = std::move(it->second);
+                pending_.erase(it);
+            }
+            request->Finish(Request::Outcome::Completed, header.status, payload.data(), payload.size());
+        }
+        if (result == StreamDecoder::Result::Error) break; // a daemon that breaks the protocol is gone
+    }
+    LoseEverything();
+}
+
+FilterConnection::WaitResult FilterConnection::Wait(const Request& request, PollEvent& stop) {
+    for (;;) {
+        pollfd fds[2] = {{request.DoneDescriptor(), POLLIN, 0}, {stop.Descriptor(), POLLIN, 0}};
+        int ready = poll(fds, 2, -1);
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            return WaitResult::Stopped; // cannot wait at all: give up as a stop would
+        }
+        if (fds[0].revents) return WaitResult::Completed;
+        if (fds[1].revents && stop.TryConsume()) return WaitResult::Stopped;
+    }
+}
+
+} // namespace driver
