@@ -1,0 +1,78 @@
+// Shows the keyboard picture as the main window shows it, with a few keys marked and one
+// hovered, for scripts/screenshot-keyboard to photograph.
+#include "ui/controls/CoordButtonImage.h"
+#include "ui/framework/SApplication.h"
+#include "ui/framework/SHostWnd.h"
+#include "ui/framework/SResProviderFiles.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QApplication qapp(argc, argv);
+    const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
+    const QString source = QStringLiteral(KB_SOURCE_DIR "/resources");
+
+    QTemporaryDir dir;
+    const char* looks[] = {"normal", "hover", "checked"};
+    QString index = "<resource><img>";
+    for (const char* look : looks) {
+        QFile::copy(source + "/uires/img/keyboard/keyboard_" + look + ".png", dir.filePath(QString(look) + ".png"));
+        index += QString("<file name=\"kb_%1\" path=\"%1.png\"/>").arg(look);
+    }
+    index += "</img></resource>";
+    QFile idx(dir.filePath("uires.idx"));
+    if (!idx.open(QIODevice::WriteOnly))
+        return 1;
+    idx.write(index.toUtf8());
+    idx.close();
+
+    SApplication app;
+    app.RegisterWindowClass<CoordButtonImage>();
+    auto provider = std::make_shared<SResProviderFiles>();
+    if (!provider->Init(dir.path()) || !app.AddResProvider(provider, QString()))
+        return 1;
+
+    SHostWnd host;
+    pugi::xml_document layout;
+    layout.load_string(R"(<layout title="keyboard" width="1000" height="376">
+        <root colorBkgnd="#1e2129"/></layout>)");
+    if (!host.InitFromXml(layout.document_element()))
+        return 1;
+    auto* keyboard = new CoordButtonImage(host.GetRoot());
+    keyboard->SetCoordFolder(source);
+    pugi::xml_document element;
+    element.load_string(R"(<cbimg name="img_keyboard" pos="20,20,@960,@336" bg="kb_normal" chking="kb_hover"
+        chked="kb_checked" crdxml="keyboard.coord.xml" type="2"/>)");
+    keyboard->InitFromXml(element.document_element());
+    keyboard->setGeometry(20, 20, 960, 336);
+    keyboard->show();
+
+    // Assigned keys: A, F5, Enter, Space, keypad 7.
+    for (int id : {0x04, 0x3E, 0x28, 0x2C, 0x5F})
+        keyboard->SetChecked(id, 1);
+    keyboard->SetLabel(0x04, "A : Macro 1");
+    host.ShowWindow(1);
+    host.move(0, 0);
+
+    // Hover over G once the window is up.
+    QTimer::singleShot(300, [keyboard] {
+        CoordButton g;
+        if (!keyboard->GetButton(0x0A, &g))
+            return;
+        const QPoint p((g.rect.left + g.rect.right) / 2, (g.rect.top + g.rect.bottom) / 2);
+        QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(keyboard->mapToGlobal(p)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(keyboard, &move);
+        std::printf("ready\n");
+        std::fflush(stdout);
+    });
+    QTimer::singleShot(seconds * 1000, &qapp, &QApplication::quit);
+    return qapp.exec();
+}
