@@ -1,0 +1,6 @@
+#include "ui/framework/SStatic.h"
+
+SStatic::SStatic(QWidget* parent)
+    : SWindow(parent)
+{
+}
