@@ -235,3 +235,13 @@ TEST(HidDeviceOnHidraw, CutsTheOutputReportToTheCollectionsLength)
     EXPECT_FALSE(device.GetFeature(buffer));
     hid::SetTraceStream(stdout);
 }
+
+TEST(UdevDeviceChanges, GivesAWatchableDescriptorAndNeverBlocks)
+{
+    hid::SysfsHidBackend backend(kTree, "/nonexistent");
+    auto source = backend.WatchDeviceChanges();
+    if (!source)
+        GTEST_SKIP() << "no uevent netlink socket in this environment";
+    EXPECT_GE(source->Descriptor(), 0);
+    EXPECT_TRUE(source->ReadChanges().empty()); // nothing waiting: returns at once
+}
