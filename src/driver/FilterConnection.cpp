@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -74,13 +75,20 @@ std::shared_ptr<FilterConnection> FilterConnection::Open(const std::string& sock
     if (socketPath.empty() || socketPath.size() >= sizeof address.sun_path) return nullptr;
     std::memcpy(address.sun_path, socketPath.data(), socketPath.size());
 
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Non-blocking for the connect, so a daemon with a full backlog fails the open instead of
+    // holding the caller.
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return nullptr;
     auto fail = [fd] {
         close(fd);
         return std::shared_ptr<FilterConnection>();
     };
     if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return fail();
+    int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return fail();
+    // A daemon that stops reading must not hold a sender forever.
+    timeval sendLimit{2, 0};
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendLimit, sizeof sendLimit);
     if (!PeerIsTrusted(fd)) return fail();
     auto hello = HelloMessage(access);
     if (!SendAll(fd, hello.data(), hello.size())) return fail();
@@ -120,8 +128,12 @@ FilterConnection::~FilterConnection() { Close(); }
 
 bool FilterConnection::Send(const std::vector<uint8_t>& bytes) {
     std::lock_guard lock(sendMutex_);
-    if (closed_.load() || fd_ < 0) return false;
-    return SendAll(fd_, bytes.data(), bytes.size());
+    if (closed_.load() || lost_.load() || fd_ < 0) return false;
+    if (SendAll(fd_, bytes.data(), bytes.size())) return true;
+    // Part of a message may have gone out: the stream cannot be trusted any more.
+    lost_.store(true);
+    shutdown(fd_, SHUT_RDWR);
+    return false;
 }
 
 std::shared_ptr<FilterConnection::Request> FilterConnection::Issue(uint32_t code, const void* input,
