@@ -1,0 +1,220 @@
+// kbctl doctor: what the program needs from this system, one check per line, each either OK
+// or what to do about it.
+#include "kbctl/DeviceSetup.h"
+#include "kbctl/KbctlCommand.h"
+
+#include "driver/FilterWireProtocol.h"
+#include "hid/HidBackend.h"
+#include "hid/HidDevice.h"
+#include "hid/HidDiscovery.h"
+#include "platform/NamedLock.h"
+#include "settings/AppConfig.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <poll.h>
+#include <sstream>
+#include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <vector>
+
+namespace kbctl {
+
+namespace {
+
+constexpr char kRulesFile[] = "/etc/udev/rules.d/70-kbcompanion.rules";
+constexpr char kInstall[] = "sudo scripts/install-system";
+
+struct Check {
+    const char* name;
+    bool ok;
+    std::string detail; // what was found, or what to do
+};
+
+std::string Hex4(int value)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%04x", static_cast<unsigned>(value) & 0xFFFF);
+    return text;
+}
+
+std::string NodeName(const std::string& node)
+{
+    return node.empty() ? std::string("?") : "/dev/" + node;
+}
+
+Check KeyboardCheck(hid::HidBackend& backend, const AppConfig& config)
+{
+    const std::string ids = Hex4(config.vid) + ":" + Hex4(config.pid);
+    if (config.vid <= 0)
+        return {"keyboard", false, "config.xml names no keyboard: set <usb vid=... pid=...>"};
+    const int32_t pid = config.pid;
+    hid::HidInterfaceList list;
+    {
+        platform::NamedLock lock("HidDevice::Open");
+        list = hid::FindHidInterfaces(backend, config.vid, pid != 0 ? 1 : 0, &pid, config.interface, config.subdevice);
+    }
+    if (list.empty())
+        return {"keyboard", false,
+                "no keyboard " + ids + " (interface " + std::to_string(config.interface) + ", collection " +
+                    std::to_string(config.subdevice) + "): plug it in, or put its ids into config.xml"};
+    const std::string path = list.front().path;
+    hid::FreeHidInterfaceList(list);
+    hid::HidDevice device;
+    if (!device.Open(path, hid::HidDevice::kReadWriteShared)) {
+        const int error = errno;
+        return {"keyboard", false,
+                "keyboard " + ids + " found but cannot be opened (" + std::strerror(error) + "): run " + kInstall +
+                    " for its udev rule, then unplug and replug it"};
+    }
+    return {"keyboard", true, ids + " found and opened"};
+}
+
+Check VirtualDeviceCheck(hid::HidBackend& backend)
+{
+    std::vector<hid::HidCollectionRecord> records;
+    backend.Enumerate(records);
+    for (const auto& r : records) {
+        if (r.vendorId != hid::kVirtualDeviceVendorId || r.productId != hid::kVirtualDeviceProductId ||
+            r.caps.usagePage != hid::kVirtualDeviceUsagePage || r.caps.usage != hid::kVirtualDeviceUsage)
+            continue;
+        if (!backend.Open(r.path, 0x40000000u)) {
+            const int error = errno;
+            return {"virtual device", false,
+                    "present as " + NodeName(r.node) + " but not writable (" + std::strerror(error) + "): run " +
+                        kInstall};
+        }
+        return {"virtual device", true, "present as " + NodeName(r.node) + " and writable"};
+    }
+    return {"virtual device", false,
+            "missing: start it with sudo systemctl start kbcompanion-vhidev (after " + std::string(kInstall) + ")"};
+}
+
+Check CaptureDaemonCheck()
+{
+    std::string path = filterwire::kDefaultSocketPath;
+    if (const char* env = std::getenv(filterwire::kSocketPathVariable); env && *env)
+        path = env;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path)
+        return {"capture daemon", false, "socket path too long: " + path};
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return {"capture daemon", false, std::string("no socket: ") + std::strerror(errno)};
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        const int error = errno;
+        ::close(fd);
+        if (error == EACCES || error == EPERM)
+            return {"capture daemon", false,
+                    "runs, but " + path + " is not yours: run " + kInstall + " from this account"};
+        return {"capture daemon", false,
+                "not running (" + path + "): start it with sudo systemctl start kbcompanion-vhidflt (after " +
+                    std::string(kInstall) + ")"};
+    }
+    const auto hello = filterwire::HelloMessage(filterwire::kAccessReadWrite);
+    [[maybe_unused]] auto sent = ::send(fd, hello.data(), hello.size(), MSG_NOSIGNAL);
+    std::uint8_t reply[filterwire::kHeaderSize];
+    std::size_t got = 0;
+    while (got < sizeof reply) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 2000) <= 0)
+            break;
+        const ssize_t n = ::recv(fd, reply + got, sizeof reply - got, 0);
+        if (n <= 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (got < sizeof reply)
+        return {"capture daemon", false, "does not answer on " + path + ": restart it (sudo systemctl restart kbcompanion-vhidflt)"};
+    const auto header = filterwire::DecodeHeader(reply);
+    if (header.kind == filterwire::Kind::HelloReply && header.status == filterwire::Status::Ok)
+        return {"capture daemon", true, "reachable on " + path};
+    return {"capture daemon", false, "refuses this user: run " + std::string(kInstall) + " from this account"};
+}
+
+Check ModuleCheck(const Options& options, const char* module, const char* missing)
+{
+    const std::string node = options.devRoot + "/" + module;
+    const std::string loaded = options.sysfsRoot + "/module/" + module;
+    if (::access(loaded.c_str(), F_OK) == 0 || ::access(node.c_str(), F_OK) == 0)
+        return {module, true, node + " available"};
+    return {module, false, std::string("not loaded (") + missing + "): sudo modprobe " + module + "; " + kInstall +
+                               " loads it at every boot"};
+}
+
+Check RulesCheck(const AppConfig& config)
+{
+    std::ifstream in(kRulesFile);
+    if (!in)
+        return {"udev rules", false, std::string("not installed: run ") + kInstall};
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string wanted = "ATTRS{idVendor}==\"" + Hex4(config.vid) + "\", ATTRS{idProduct}==\"" + Hex4(config.pid) + "\"";
+    if (config.vid > 0 && text.str().find(wanted) == std::string::npos)
+        return {"udev rules", false, std::string(kRulesFile) + " names another keyboard: run " + kInstall + " again"};
+    return {"udev rules", true, std::string(kRulesFile) + " installed"};
+}
+
+std::string Json(const std::string& text)
+{
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        if (c < 0x20)
+            continue;
+        out += static_cast<char>(c);
+    }
+    return out + "\"";
+}
+
+int Doctor(const Options& options, const std::vector<std::string>& args)
+{
+    if (!args.empty()) {
+        std::fprintf(stderr, "usage: kbctl doctor\n");
+        return 2;
+    }
+    AppConfig config;
+    config.LoadFile(options.dir + "/config.xml");
+    DeviceSetup setup(options);
+
+    const std::vector<Check> checks = {
+        KeyboardCheck(setup.Backend(), config),
+        VirtualDeviceCheck(setup.Backend()),
+        CaptureDaemonCheck(),
+        ModuleCheck(options, "uhid", "no virtual device without it"),
+        ModuleCheck(options, "uinput", "no key capture without it"),
+        RulesCheck(config),
+    };
+    bool allOk = true;
+    std::string out = options.json ? "[" : "";
+    for (std::size_t i = 0; i < checks.size(); ++i) {
+        const auto& c = checks[i];
+        allOk = allOk && c.ok;
+        if (options.json)
+            out += std::string(i ? "," : "") + "{\"check\":" + Json(c.name) + ",\"ok\":" + (c.ok ? "true" : "false") +
+                   ",\"detail\":" + Json(c.detail) + "}";
+        else
+            out += std::string(c.name) + ": " + (c.ok ? "OK, " : "") + c.detail + "\n";
+    }
+    if (options.json)
+        out += "]\n";
+    std::fputs(out.c_str(), stdout);
+    return allOk ? 0 : 1;
+}
+
+const Registration doctor({"doctor", "[--simulate] [--sysfs ROOT] [--dev ROOT]",
+                           "check the keyboard, the virtual device, the capture daemon, uhid, uinput and the udev rules",
+                           Doctor});
+
+} // namespace
+
+} // namespace kbctl

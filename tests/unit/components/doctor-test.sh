@@ -1,0 +1,37 @@
+#!/bin/sh
+# kbctl doctor tells the truth: with the simulated keyboard and a capture daemon listening it
+# says OK for both; for a fake sysfs without modules it says what to do; the exit status
+# follows.
+set -eu
+kbctl=$1
+vhidflt=$2
+app=$3
+work=$(mktemp -d)
+daemon=
+cleanup() {
+    [ -n "$daemon" ] && kill "$daemon" 2>/dev/null && wait "$daemon" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; cat "$work/out" >&2 2>/dev/null || true; exit 1; }
+
+export KBCOMPANION_VHIDFLT_SOCKET="$work/vhidflt.sock"
+"$vhidflt" --vid 1209 --pid 0001 --user "$(id -u)" --uinput "$work/no-uinput" 2>"$work/daemon.log" &
+daemon=$!
+for _ in $(seq 100); do [ -S "$KBCOMPANION_VHIDFLT_SOCKET" ] && break; sleep 0.05; done
+
+mkdir -p "$work/sys/module/uhid" "$work/dev"
+status=0
+"$kbctl" --dir "$app" --simulate --sysfs "$work/sys" --dev "$work/dev" doctor >"$work/out" || status=$?
+[ "$status" -eq 1 ] || fail "exit status $status with checks failing"
+grep -q '^keyboard: OK' "$work/out" || fail "keyboard"
+grep -q '^capture daemon: OK' "$work/out" || fail "capture daemon"
+grep -q '^uhid: OK' "$work/out" || fail "uhid"
+grep -q '^uinput: not loaded' "$work/out" || fail "uinput"
+[ "$(wc -l < "$work/out")" -eq 6 ] || fail "one line per check"
+grep -q 'client 1 connected' "$work/daemon.log" || fail "the daemon saw no client"
+
+kill "$daemon"; wait "$daemon" 2>/dev/null || true; daemon=
+"$kbctl" --dir "$app" --simulate doctor >"$work/out" || true
+grep -q '^capture daemon: not running' "$work/out" || fail "a stopped daemon"
+echo "doctor test passed"
