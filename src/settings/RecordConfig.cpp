@@ -27,7 +27,7 @@ bool RecordConfig::Load(const char* path)
     if (!result && result.status != pugi::status_no_document_element)
         return false;
 
-    records_.clear();
+    std::vector<KeyRecord> loaded;
     for (const pugi::xml_node node : doc.children()) {
         if (node.type() != pugi::node_element)
             continue;
@@ -45,8 +45,10 @@ bool RecordConfig::Load(const char* path)
         record.repeat = static_cast<std::int32_t>(AttributeUnsigned(node, "repeat", 10));
         record.name = AttributeText(node, "name");
         record.group = AttributeText(node, "group");
-        records_.push_back(std::move(record));
+        loaded.push_back(std::move(record));
     }
+    std::lock_guard<std::mutex> lock(mutex_);
+    records_ = std::move(loaded);
     return true;
 }
 
@@ -74,24 +76,42 @@ bool RecordConfig::Save() const
 
 bool RecordConfig::Clear()
 {
-    records_.clear();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        records_.clear();
+    }
     return Save();
 }
 
 void RecordConfig::Upsert(const KeyRecord& record)
 {
-    for (KeyRecord& existing : records_) {
-        if (existing.code == record.code) {
-            existing = record;
-            return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (KeyRecord& existing : records_) {
+            if (existing.code == record.code) {
+                existing = record;
+                return;
+            }
         }
+        records_.push_back(record);
     }
-    records_.push_back(record);
     Save();
+}
+
+std::vector<KeyRecord> RecordConfig::RecordsWithCode(std::int32_t code) const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<KeyRecord> matches;
+    for (const KeyRecord& r : records_) {
+        if (r.code == code)
+            matches.push_back(r);
+    }
+    return matches;
 }
 
 bool RecordConfig::Remove(std::int32_t code)
 {
+    std::lock_guard<std::mutex> lock(mutex_);
     for (auto it = records_.begin(); it != records_.end(); ++it) {
         if (it->code == code) {
             records_.erase(it);

@@ -3,11 +3,16 @@
 #include "settings/KeyRecord.h"
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
 // The keys that carry a software assignment, backed by record.xml. The list is the master
 // copy: Save rewrites the whole file, which is never re-read.
+//
+// The list is changed on the user interface thread while the key-event handler looks keys
+// up on the filter channel's thread, so changes and RecordsWithCode hold a lock; Records()
+// is for the thread that makes the changes.
 class RecordConfig {
 public:
     // The process-wide object, created fresh on first use and never destroyed.
@@ -36,10 +41,14 @@ public:
     // Removes the first record with CODE; false when there is none. Does not save.
     bool Remove(std::int32_t code);
 
+    // Copies of every record whose code is CODE, in list order; safe from any thread.
+    std::vector<KeyRecord> RecordsWithCode(std::int32_t code) const;
+
     const std::vector<KeyRecord>& Records() const { return records_; }
     const std::string& Path() const { return path_; }
 
 private:
+    mutable std::mutex mutex_; // guards records_ against the readers of RecordsWithCode
     std::string path_;
     std::vector<KeyRecord> records_;
 };

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -155,6 +157,11 @@ TEST(RecordConfig, DuplicateCodesLoadAndUpsertRemoveActOnTheFirst)
     RecordConfig c;
     ASSERT_TRUE(c.Load(dir.File("record.xml")));
     EXPECT_EQ(Groups(c), (std::vector<std::string>{"first", "other", "second"}));
+    const std::vector<KeyRecord> matches = c.RecordsWithCode(4);
+    ASSERT_EQ(matches.size(), 2u);
+    EXPECT_EQ(matches[0].group, "first");
+    EXPECT_EQ(matches[1].group, "second");
+    EXPECT_TRUE(c.RecordsWithCode(7).empty());
 
     const std::string before = dir.Read("record.xml");
     c.Upsert(MakeRecord(4, "replaced"));
@@ -188,4 +195,30 @@ TEST(RecordConfig, MoreThan256RecordsAllStay)
     ASSERT_EQ(back.Records().size(), 300u);
     EXPECT_EQ(back.Records()[299].code, 0x70000 + 299);
     EXPECT_EQ(back.Records()[299].group, "299");
+}
+
+// The key-event handler looks keys up on another thread while the list changes.
+TEST(RecordConfig, LookupsFromAnotherThreadWhileTheListChanges)
+{
+    TempFolder dir;
+    RecordConfig c;
+    c.Load(dir.File("record.xml"));
+    std::atomic<bool> stop{false};
+    std::atomic<size_t> seen{0};
+    std::thread reader([&] {
+        while (!stop.load()) {
+            for (const KeyRecord& r : c.RecordsWithCode(0x70004))
+                seen += r.items.size();
+        }
+    });
+    for (int round = 0; round < 200; ++round) {
+        c.Upsert(MakeRecord(0x70004, "a"));
+        c.Upsert(MakeRecord(0x70005 + round, "b"));
+        c.Remove(0x70004);
+        if (round % 50 == 0)
+            c.Clear();
+    }
+    stop = true;
+    reader.join();
+    EXPECT_FALSE(c.Records().empty());
 }
