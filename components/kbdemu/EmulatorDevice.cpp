@@ -54,26 +54,21 @@ void EmulatorDevice::Unplug()
 
 bool EmulatorDevice::Press(std::uint16_t page, std::uint16_t usage)
 {
-    switch (typing_.Press(page, usage)) {
-    case TypingState::Report::Keyboard:
-        return SendKeyboard();
-    case TypingState::Report::Consumer:
-        return SendConsumer();
-    default:
-        return false;
-    }
+    return Send(typing_.Press(page, usage));
 }
 
 bool EmulatorDevice::Release(std::uint16_t page, std::uint16_t usage)
 {
-    switch (typing_.Release(page, usage)) {
-    case TypingState::Report::Keyboard:
+    return Send(typing_.Release(page, usage));
+}
+
+bool EmulatorDevice::Send(TypingState::Report changed)
+{
+    if (changed == TypingState::Report::Keyboard)
         return SendKeyboard();
-    case TypingState::Report::Consumer:
+    if (changed == TypingState::Report::Consumer)
         return SendConsumer();
-    default:
-        return false;
-    }
+    return false;
 }
 
 bool EmulatorDevice::SendKeyboard()

@@ -31,6 +31,7 @@ public:
     bool HandleEvent(Interface interface, const uhid_event& event);
 
 private:
+    bool Send(TypingState::Report changed);
     bool SendKeyboard();
     bool SendConsumer();
     bool SendInput(components::IUhidPort& port, const std::vector<std::uint8_t>& report);

@@ -1,6 +1,7 @@
 // kbdemu: the emulated keyboard on a real kernel through uhid. Prints every command report it
 // receives on standard output as kbctl --simulate does, and takes typing commands on standard
 // input (press/release/tap PAGE:USAGE in hex, unplug, plug, quit).
+#include "CommonOptions.h"
 #include "DaemonLog.h"
 #include "EmulatorCommand.h"
 #include "EmulatorDevice.h"
@@ -40,11 +41,18 @@ int main(int argc, char** argv)
     components::SetLogName("kbdemu");
     std::string uhidPath = "/dev/uhid";
     std::string phys = "kbdemu";
-    std::string pidPath;
+    components::CommonOptions common;
     emu::EmulatedKeyboard model;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
+        const auto taken = common.Take(argc, argv, i);
+        if (taken == components::CommonOptions::Result::Help) {
+            PrintUsage(stdout);
+            return 0;
+        }
+        if (taken == components::CommonOptions::Result::Taken)
+            continue;
         if (arg == "--uhid" && hasValue) {
             uhidPath = argv[++i];
         } else if (arg == "--firmware" && hasValue) {
@@ -57,14 +65,6 @@ int main(int argc, char** argv)
             model.SetFirmwareVersion(static_cast<std::uint16_t>(v));
         } else if (arg == "--phys" && hasValue) {
             phys = argv[++i];
-        } else if (arg == "--pid-file" && hasValue) {
-            pidPath = argv[++i];
-        } else if (arg == "--foreground") {
-        } else if (arg == "--verbose") {
-            components::SetLogVerbose(true);
-        } else if (arg == "--help" || arg == "-h") {
-            PrintUsage(stdout);
-            return 0;
         } else {
             std::fprintf(stderr, "kbdemu: unknown or incomplete option %s\n", arg.c_str());
             PrintUsage(stderr);
@@ -92,8 +92,8 @@ int main(int argc, char** argv)
     components::Log("keyboard %04x:%04x plugged in", emu::EmulatedKeyboard::kVendorId,
                     emu::EmulatedKeyboard::kProductId);
     components::PidFile pidFile;
-    if (!pidFile.Write(pidPath))
-        components::Log("cannot write pid file %s", pidPath.c_str());
+    if (!pidFile.Write(common.pidFile))
+        components::Log("cannot write pid file %s", common.pidFile.c_str());
 
     bool stdinOpen = true;
     std::string pending; // a partial command line

@@ -1,5 +1,6 @@
 // vhidev: the virtual HID device through which the program injects keys, mouse buttons and
 // media and system keys. Runs as root, in the foreground (systemd or devcon detaches it).
+#include "CommonOptions.h"
 #include "DaemonLog.h"
 #include "PidFile.h"
 #include "SignalFd.h"
@@ -32,22 +33,21 @@ int main(int argc, char** argv)
     components::SetLogName("vhidev");
     std::string uhidPath = "/dev/uhid";
     std::string name = "kbcompanion virtual device";
-    std::string pidPath;
+    components::CommonOptions common;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
+        const auto taken = common.Take(argc, argv, i);
+        if (taken == components::CommonOptions::Result::Help) {
+            PrintUsage(stdout);
+            return 0;
+        }
+        if (taken == components::CommonOptions::Result::Taken)
+            continue;
         if (arg == "--uhid" && hasValue) {
             uhidPath = argv[++i];
         } else if (arg == "--name" && hasValue) {
             name = argv[++i];
-        } else if (arg == "--pid-file" && hasValue) {
-            pidPath = argv[++i];
-        } else if (arg == "--foreground") {
-        } else if (arg == "--verbose") {
-            components::SetLogVerbose(true);
-        } else if (arg == "--help" || arg == "-h") {
-            PrintUsage(stdout);
-            return 0;
         } else {
             std::fprintf(stderr, "vhidev: unknown or incomplete option %s\n", arg.c_str());
             PrintUsage(stderr);
@@ -69,8 +69,8 @@ int main(int argc, char** argv)
     }
     components::Log("created virtual device %04x:%04x on %s", 0xDEED, 0xFEED, uhidPath.c_str());
     components::PidFile pidFile;
-    if (!pidFile.Write(pidPath))
-        components::Log("cannot write pid file %s", pidPath.c_str());
+    if (!pidFile.Write(common.pidFile))
+        components::Log("cannot write pid file %s", common.pidFile.c_str());
 
     int status = 0;
     pollfd fds[2] = {{uhid.Descriptor(), POLLIN, 0}, {signals.Descriptor(), POLLIN, 0}};

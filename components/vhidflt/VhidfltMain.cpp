@@ -2,6 +2,7 @@
 // is connected, passes every key it does not capture on through a uinput clone, and reports the
 // captured ones to the program over the filter channel's socket. Runs as root, in the foreground.
 #include "CaptureDaemon.h"
+#include "CommonOptions.h"
 #include "DaemonLog.h"
 #include "PidFile.h"
 #include "SignalFd.h"
@@ -64,7 +65,7 @@ int main(int argc, char** argv)
     if (const char* env = std::getenv(filterwire::kSocketPathVariable); env && *env)
         socketPath = env;
     std::string uinputPath = "/dev/uinput";
-    std::string pidPath;
+    components::CommonOptions common;
     vhidflt::PeerPolicy policy;
     uid_t user = 0;
     bool haveUser = false;
@@ -72,6 +73,13 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
+        const auto taken = common.Take(argc, argv, i);
+        if (taken == components::CommonOptions::Result::Help) {
+            PrintUsage(stdout);
+            return 0;
+        }
+        if (taken == components::CommonOptions::Result::Taken)
+            continue;
         if (arg == "--vid" && hasValue) {
             haveVendor = ParseId(argv[++i], vendor);
             if (!haveVendor) {
@@ -95,14 +103,6 @@ int main(int argc, char** argv)
             socketPath = argv[++i];
         } else if (arg == "--uinput" && hasValue) {
             uinputPath = argv[++i];
-        } else if (arg == "--pid-file" && hasValue) {
-            pidPath = argv[++i];
-        } else if (arg == "--foreground") {
-        } else if (arg == "--verbose") {
-            components::SetLogVerbose(true);
-        } else if (arg == "--help" || arg == "-h") {
-            PrintUsage(stdout);
-            return 0;
         } else {
             std::fprintf(stderr, "vhidflt: unknown or incomplete option %s\n", arg.c_str());
             PrintUsage(stderr);
@@ -133,8 +133,8 @@ int main(int argc, char** argv)
                     haveUser ? "" : " (root only: no --user given)");
     daemon.Start();
     components::PidFile pidFile;
-    if (!pidFile.Write(pidPath))
-        components::Log("cannot write pid file %s", pidPath.c_str());
+    if (!pidFile.Write(common.pidFile))
+        components::Log("cannot write pid file %s", common.pidFile.c_str());
 
     const int status = daemon.Run(signals.Descriptor());
     if (const int signal = signals.Take())
