@@ -10,7 +10,10 @@
 #include "ui/framework/SWindow.h"
 
 #include <QApplication>
+#include <QPalette>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleFactory>
 #include <algorithm>
 #include <cstring>
 
@@ -190,6 +193,15 @@ bool SApplication::LoadUiDef(const pugi::xml_node& uidef)
             QApplication::setFont(font);
             continue;
         }
+        if (kind == "qtstyle") {
+            if (QStyle* style = QStyleFactory::create(QString::fromUtf8(section.attribute("name").value())))
+                QApplication::setStyle(style);
+            continue;
+        }
+        if (kind == "palette") {
+            ApplyPalette(section);
+            continue;
+        }
         if (kind == "qss") {
             // Qt style sheet for the Qt widgets inside the controls (edits, popups, menus).
             QString type, name;
@@ -228,6 +240,34 @@ bool SApplication::LoadUiDef(const pugi::xml_node& uidef)
         }
     }
     return true;
+}
+
+void SApplication::ApplyPalette(const pugi::xml_node& node)
+{
+    struct Role {
+        const char* attr;
+        QPalette::ColorRole role;
+    };
+    static const Role roles[] = {
+        {"window", QPalette::Window}, {"windowText", QPalette::WindowText}, {"base", QPalette::Base},
+        {"alternateBase", QPalette::AlternateBase}, {"text", QPalette::Text}, {"button", QPalette::Button},
+        {"buttonText", QPalette::ButtonText}, {"highlight", QPalette::Highlight},
+        {"highlightedText", QPalette::HighlightedText}, {"toolTipBase", QPalette::ToolTipBase},
+        {"toolTipText", QPalette::ToolTipText}, {"placeholderText", QPalette::PlaceholderText},
+    };
+    QPalette palette = QApplication::palette();
+    for (const Role& r : roles) {
+        QColor c;
+        if (ParseColor(QString::fromUtf8(node.attribute(r.attr).value()), c))
+            palette.setColor(r.role, c);
+    }
+    QColor disabled;
+    if (ParseColor(QString::fromUtf8(node.attribute("disabledText").value()), disabled)) {
+        palette.setColor(QPalette::Disabled, QPalette::Text, disabled);
+        palette.setColor(QPalette::Disabled, QPalette::WindowText, disabled);
+        palette.setColor(QPalette::Disabled, QPalette::ButtonText, disabled);
+    }
+    QApplication::setPalette(palette);
 }
 
 bool SApplication::LoadStrings(const pugi::xml_node& node)

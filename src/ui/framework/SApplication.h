@@ -104,6 +104,7 @@ public:
 
 private:
     bool LoadStrings(const pugi::xml_node& node);
+    void ApplyPalette(const pugi::xml_node& node);
     bool LoadColors(const pugi::xml_node& node);
     bool LoadSkins(const pugi::xml_node& node);
     pugi::xml_node ResolveSection(const pugi::xml_node& node, pugi::xml_document& holder) const;

@@ -24,6 +24,13 @@ void SItemPanel::WatchChildren()
         w->installEventFilter(this);
 }
 
+void SItemPanel::UpdateChildrenPosition()
+{
+    SWindow::UpdateChildrenPosition();
+    if (onArrange_)
+        onArrange_(this);
+}
+
 void SItemPanel::OnPaint(QPainter& painter)
 {
     // Row skins use state 0 normal, 1 hover, 2 selected.

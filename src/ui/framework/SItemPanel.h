@@ -19,6 +19,9 @@ public:
     void WatchChildren();
     // Called on a press inside the row.
     void SetPressCallback(std::function<void(SItemPanel*)> callback) { onPress_ = std::move(callback); }
+    // Places the row's controls after the template positions were applied (columns).
+    void SetArrangeCallback(std::function<void(SItemPanel*)> callback) { onArrange_ = std::move(callback); }
+    void UpdateChildrenPosition() override;
 
 protected:
     void OnPaint(QPainter& painter) override;
@@ -31,4 +34,5 @@ private:
     int index_ = -1;
     bool selected_ = false;
     std::function<void(SItemPanel*)> onPress_;
+    std::function<void(SItemPanel*)> onArrange_;
 };

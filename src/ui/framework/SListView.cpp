@@ -166,6 +166,7 @@ SItemPanel* SListView::TakePanel()
     }
     auto* panel = new SItemPanel(viewport_);
     panel->SetPressCallback([this](SItemPanel* p) { OnRowPressed(p); });
+    panel->SetArrangeCallback([this](SItemPanel* p) { ArrangeItem(p); });
     if (itemSkin_)
         panel->SetSkin(itemSkin_);
     return panel;
@@ -210,15 +211,12 @@ void SListView::RefreshRows()
             panel->SetSelected(pos == sel_);
             panel->show();
         }
-        ArrangeItem(panel);
+        panel->UpdateChildrenPosition();
     }
     refreshing_ = false;
 }
 
-void SListView::ArrangeItem(SItemPanel* panel)
-{
-    panel->UpdateChildrenPosition();
-}
+void SListView::ArrangeItem(SItemPanel*) {}
 
 void SListView::OnRowPressed(SItemPanel* panel)
 {

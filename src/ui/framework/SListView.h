@@ -50,7 +50,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     // Where the rows go (the whole control; a multi-column list leaves the header out).
     virtual QRect GetBodyRect() const { return rect(); }
-    // After getView: subclasses place the row's controls (columns).
+    // Whenever a row is laid out: subclasses place the row's controls (columns).
     virtual void ArrangeItem(SItemPanel* panel);
     // Rebuilds the visible rows from the adapter.
     void RefreshRows();

@@ -69,7 +69,6 @@ void SMCListView::UpdateChildrenPosition()
 
 void SMCListView::ArrangeItem(SItemPanel* panel)
 {
-    SListView::ArrangeItem(panel);
     SMcAdapterBase* adapter = GetMcAdapter();
     if (!header_)
         return;

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QColor>
+
+// The colours of the dark look, shared by every image family and the UI definition.
+namespace theme {
+
+inline const QColor kWindow(0x1b, 0x1e, 0x26);
+inline const QColor kPanel(0x23, 0x27, 0x32);
+inline const QColor kPanelRaised(0x2a, 0x2f, 0x3c);
+inline const QColor kBorder(0x34, 0x3a, 0x48);
+inline const QColor kBorderHover(0x4a, 0x52, 0x64);
+inline const QColor kAccent(0x3d, 0x8b, 0xfd);
+inline const QColor kAccentHover(0x5c, 0x9d, 0xff);
+inline const QColor kAccentPushed(0x2c, 0x6f, 0xd6);
+inline const QColor kText(0xe6, 0xe8, 0xee);
+inline const QColor kTextDim(0x9a, 0xa3, 0xb5);
+inline const QColor kDisabled(0x2a, 0x2e, 0x38);
+inline const QColor kDisabledText(0x5c, 0x63, 0x72);
+inline const QColor kDanger(0xe5, 0x4d, 0x5a);
+inline const QColor kWarning(0xf2, 0xb1, 0x3b);
+inline const QColor kSuccess(0x3c, 0xc4, 0x7c);
+
+} // namespace theme

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "GalleryGroupAdapter.h"
+#include "GalleryStepAdapter.h"
+
+#include "ui/framework/SHostWnd.h"
+
+class STranslatorMgr;
+
+// The gallery's main window: every standard control, wired to show what it does.
+class GalleryWindow : public SHostWnd {
+public:
+    explicit GalleryWindow(STranslatorMgr* translators);
+
+protected:
+    bool ProcessWindowMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+    bool OnFireEvent(SEventArgs& e) override;
+
+private:
+    void Init();
+    void SwitchLanguage(const QString& table);
+
+    STranslatorMgr* translators_;
+    GalleryGroupAdapter groups_;
+    GalleryStepAdapter steps_;
+    int notifications_ = 0;
+};
