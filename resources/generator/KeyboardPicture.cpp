@@ -28,12 +28,15 @@ constexpr std::uint16_t kKeyboardPage = 7;
 // The fixed legend font: with it the pictures come out the same on every build machine.
 constexpr const char* kLegendFontFile = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
-// Dark theme: greys with a cool tint, one blue accent.
-const QColor kCaseTop(0x2A, 0x2D, 0x34);
-const QColor kCaseBottom(0x1B, 0x1D, 0x22);
-const QColor kCaseEdge(0x3A, 0x3E, 0x47);
-const QColor kPlate(0x14, 0x15, 0x19);
-const QColor kAccent(0x3D, 0x9B, 0xFF);
+// The framework's dark look: blue-grey panels, one blue accent.
+const QColor kCaseTop(0x2A, 0x2F, 0x3C);
+const QColor kCaseBottom(0x1F, 0x23, 0x2C);
+const QColor kCaseEdge(0x34, 0x3A, 0x48);
+const QColor kPlate(0x15, 0x18, 0x1E);
+const QColor kAccent(0x3D, 0x8B, 0xFD);
+const QColor kAccentHover(0x5C, 0x9D, 0xFF);
+const QColor kLegend(0xE6, 0xE8, 0xEE);
+const QColor kLegendDim(0x9A, 0xA3, 0xB5);
 
 struct KeyStyle {
     QColor side;
@@ -48,19 +51,15 @@ KeyStyle StyleOf(KeyboardPicture::Look look)
 {
     switch (look) {
     case KeyboardPicture::Look::Hover:
-        return {QColor(0x36, 0x3C, 0x47), QColor(0x4E, 0x57, 0x66), QColor(0x43, 0x4B, 0x58),
-                QColor(0xFF, 0xFF, 0xFF), kAccent.lighter(115), 0};
+        return {QColor(0x34, 0x3B, 0x49), QColor(0x4C, 0x55, 0x67), QColor(0x43, 0x4B, 0x5B), Qt::white, kAccentHover, 0};
     case KeyboardPicture::Look::Checked:
-        return {QColor(0x17, 0x3A, 0x63), QColor(0x27, 0x66, 0xAE), QColor(0x1F, 0x55, 0x93),
-                QColor(0xFF, 0xFF, 0xFF), kAccent, 0};
+        return {QColor(0x18, 0x3A, 0x6E), QColor(0x2C, 0x6F, 0xD6), QColor(0x24, 0x5D, 0xB5), Qt::white, kAccent, 0};
     case KeyboardPicture::Look::Pressed:
-        return {QColor(0x1E, 0x20, 0x25), QColor(0x2A, 0x2D, 0x33), QColor(0x2A, 0x2D, 0x33),
-                QColor(0xA8, 0xAE, 0xB8), QColor(), 2};
+        return {QColor(0x1E, 0x21, 0x29), QColor(0x2A, 0x2E, 0x38), QColor(0x2A, 0x2E, 0x38), kLegendDim, QColor(), 2};
     case KeyboardPicture::Look::Normal:
         break;
     }
-    return {QColor(0x26, 0x29, 0x2F), QColor(0x3B, 0x3F, 0x48), QColor(0x33, 0x37, 0x3F),
-            QColor(0xDC, 0xE0, 0xE6), QColor(), 0};
+    return {QColor(0x25, 0x29, 0x33), QColor(0x3A, 0x40, 0x4D), QColor(0x33, 0x38, 0x45), kLegend, QColor(), 0};
 }
 
 QString LegendFamily()
@@ -169,7 +168,7 @@ void DrawKey(QPainter& p, const KeyboardLayoutKey& key, const KeyStyle& style, K
     if (look == KeyboardPicture::Look::Checked) {
         // A small light in the corner marks a key that has an assignment.
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0x9F, 0xD4, 0xFF));
+        p.setBrush(QColor(0xA8, 0xCB, 0xFF));
         p.drawEllipse(QPointF(face.right() - 4.5, face.top() + 4.5), 2.2, 2.2);
     }
     DrawLegend(p, face, key, style.legend);
@@ -218,10 +217,10 @@ void DrawBody(QPainter& p)
     p.setFont(LegendFont(10));
     for (int i = 0; i < 3; ++i) {
         const QRectF cell(keypadLeft + i * slot, kOriginY, slot, 4 * kPixelsPerQuarter);
-        p.setPen(QPen(QColor(0x4A, 0x4F, 0x59), 1));
-        p.setBrush(QColor(0x22, 0x25, 0x2B));
+        p.setPen(QPen(kCaseEdge.lighter(130), 1));
+        p.setBrush(kPlate);
         p.drawEllipse(QPointF(cell.center().x(), cell.top() + 13), 3.5, 3.5);
-        p.setPen(QColor(0x8A, 0x90, 0x9B));
+        p.setPen(kLegendDim);
         p.drawText(QRectF(cell.left(), cell.top() + 20, cell.width(), 14), Qt::AlignCenter, indicators[i]);
     }
 }

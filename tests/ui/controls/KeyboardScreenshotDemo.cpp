@@ -42,7 +42,7 @@ int main(int argc, char** argv)
     SHostWnd host;
     pugi::xml_document layout;
     layout.load_string(R"(<layout title="keyboard" width="1000" height="376">
-        <root colorBkgnd="#1e2129"/></layout>)");
+        <root colorBkgnd="#1b1e26"/></layout>)");
     if (!host.InitFromXml(layout.document_element()))
         return 1;
     auto* keyboard = new CoordButtonImage(host.GetRoot());
