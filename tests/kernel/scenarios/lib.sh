@@ -3,20 +3,23 @@
 # KT_RESULTS (writable share, its files come back to the host), KT_SOURCE, KT_BUILD.
 
 kt_start=$(date +%s)
+# How long a scenario waits for anything that should happen. Generous: a guest under software
+# emulation on a busy machine runs many times slower than usual; waits end once the thing happens.
+KT_WAIT=${KT_WAIT:-60}
 kt_pids=""
 
 step() { echo "-- [$(( $(date +%s) - kt_start )) s] $*"; }
 fail() { echo "FAIL: $*"; exit 1; }
 pass() { step "passed"; exit 0; }
 
-# wait_until SECONDS COMMAND...: runs COMMAND every tenth of a second until it succeeds.
+# wait_until SECONDS COMMAND...: runs COMMAND every fifth of a second until it succeeds.
 wait_until() {
-    _limit=$(( $1 * 10 )); shift
+    _limit=$(( $1 * 5 )); shift
     _n=0
     while ! "$@" >/dev/null 2>&1; do
         _n=$((_n + 1))
         [ "$_n" -ge "$_limit" ] && return 1
-        sleep 0.1
+        sleep 0.2
     done
     return 0
 }
@@ -33,8 +36,14 @@ spawn() {
 # stop PID: ends a spawned process and waits for it (TERM, then KILL after 5 s).
 stop() {
     kill -TERM "$1" 2>/dev/null || return 0
-    wait_until 5 sh -c "! kill -0 $1" || kill -KILL "$1" 2>/dev/null
+    wait_until 5 gone "$1" || kill -KILL "$1" 2>/dev/null
     wait "$1" 2>/dev/null || true
+}
+# gone PID: the process ended (a child not yet waited for stays a zombie, which counts as ended).
+gone() {
+    read -r _st <"/proc/$1/stat" 2>/dev/null || return 0
+    case $_st in *") Z "*) return 0 ;; esac
+    return 1
 }
 
 kt_cleanup() {
@@ -103,29 +112,14 @@ need() {
     done
 }
 
-# packet FILE HEXBYTES...: writes the bytes, zero-padded to 64, to FILE (one write with dd).
-packet() {
-    _f=$1; shift
-    _s=""
-    _n=0
-    for _b in "$@"; do _s="$_s\\$(printf '%03o' "0x$_b")"; _n=$((_n + 1)); done
-    while [ "$_n" -lt 64 ]; do _s="$_s\\000"; _n=$((_n + 1)); done
-    printf "$_s" >"$_f"
-}
-
-# send_packet NODE HEXBYTES...: one 64-byte write to a hidraw node.
-send_packet() {
-    _node=$1; shift
-    packet /tmp/kt-packet "$@"
-    dd if=/tmp/kt-packet of="$_node" bs=64 count=1 2>/dev/null
-}
+# send_packets NODE HEX...: one zero-padded 64-byte write per HEX (e.g. 05010010) to a hidraw node.
+send_packets() { "$KT_TOOLS/kt-hidraw-write" "$@" || fail "writing to $1 failed"; }
 
 # keys_seen NAME: the key presses and releases ("CODE VALUE SCAN") a kt-evdev reader logged since
 # its last mark, one a line. Autorepeats are left out: a slow guest may hold a key long enough.
 keys_seen() {
     eval "_from=\${kt_mark_$1:-0}"
-    tail -n "+$((_from + 1))" "$KT_RESULTS/$1.log" \
-        | sed -n 's/^key [^ ]* \([0-9]*\) \([01]\) scan=\(.*\)$/\1 \2 \3/p'
+    sed -n "$((_from + 1)),\$ s/^key [^ ]* \([0-9]*\) \([01]\) scan=\(.*\)\$/\1 \2 \3/p" "$KT_RESULTS/$1.log"
 }
 
 # mark NAME: later keys_seen and expect_keys look only at what the reader logs from now on.
@@ -137,9 +131,9 @@ mark() { eval "kt_mark_$1=$(wc -l <"$KT_RESULTS/$1.log")"; }
 expect_keys() {
     cat >/tmp/kt-expected
     _want=$(wc -l </tmp/kt-expected)
-    _limit=$(( $2 * 10 )); _n=0
+    _limit=$(( $2 * 5 )); _n=0
     while [ "$(keys_seen "$1" | wc -l)" -lt "$_want" ] && [ "$_n" -lt "$_limit" ]; do
-        sleep 0.1; _n=$((_n + 1))
+        sleep 0.2; _n=$((_n + 1))
     done
     sleep 0.5
     keys_seen "$1" >/tmp/kt-seen
@@ -156,3 +150,45 @@ expect_keys() {
 
 # expect_no_keys NAME: the reader logged no press or release since its mark (waits a second).
 expect_no_keys() { : | expect_keys "$1" 1; }
+
+# uinput_nodes VID PID: /dev/input/eventN of the virtual (uinput) input devices with these ids.
+uinput_nodes() {
+    _v=$(printf '%04x' "$1"); _p=$(printf '%04x' "$2")
+    for _i in /sys/devices/virtual/input/input*; do
+        [ -e "$_i/id/vendor" ] || continue
+        [ "$(cat "$_i/id/vendor")" = "$_v" ] && [ "$(cat "$_i/id/product")" = "$_p" ] || continue
+        for _e in "$_i"/event*; do
+            [ -e "$_e" ] && echo "/dev/input/$(basename "$_e")"
+        done
+    done
+    return 0
+}
+
+# grabbed NODE: some other process holds an EVIOCGRAB on NODE.
+grabbed() { "$KT_TOOLS/kt-evdev" grab "$1" >/dev/null 2>&1; [ $? -eq 3 ]; }
+all_grabbed() { for _n in "$@"; do grabbed "$_n" || return 1; done; }
+none_grabbed() { for _n in "$@"; do ! grabbed "$_n" || return 1; done; }
+
+# lines NAME REGEX: the lines of a spawned program's log since its mark that match REGEX.
+lines() {
+    eval "_from=\${kt_mark_$1:-0}"
+    sed -n "$((_from + 1)),\$p" "$KT_RESULTS/$1.log" | grep -E -- "$2" || true
+}
+
+# expect_lines NAME REGEX SECONDS: standard input holds the lines expected (in order) among
+# those matching REGEX since the mark; waits for them, then half a second for stray ones.
+expect_lines() {
+    cat >/tmp/kt-expected
+    _want=$(wc -l </tmp/kt-expected)
+    _limit=$(( $3 * 5 )); _n=0
+    while [ "$(lines "$1" "$2" | wc -l)" -lt "$_want" ] && [ "$_n" -lt "$_limit" ]; do
+        sleep 0.2; _n=$((_n + 1))
+    done
+    sleep 0.5
+    lines "$1" "$2" >/tmp/kt-seen
+    if ! cmp -s /tmp/kt-expected /tmp/kt-seen; then
+        echo "expected from $1:"; cat /tmp/kt-expected
+        echo "seen from $1:"; cat /tmp/kt-seen
+        fail "the output of $1 differs"
+    fi
+}
