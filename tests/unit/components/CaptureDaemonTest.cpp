@@ -263,6 +263,14 @@ TEST_F(DaemonFixture, GrabWaitsUntilNoKeyIsDown)
     EXPECT_TRUE(keyboard_->clones->Frames().empty()); // the release went to the system directly
 }
 
+TEST_F(DaemonFixture, LedsSetOnTheCloneReachTheKeyboard)
+{
+    auto client = Connect();
+    keyboard_->clones->SetLed(LED_CAPSL, 1);
+    Sync(*client);
+    EXPECT_EQ(keyboard_->clones->Written(), (std::vector<InputEvent>{{EV_LED, LED_CAPSL, 1}}));
+}
+
 TEST_F(DaemonFixture, ADeviceThatGoesAwayIsLetGo)
 {
     auto client = Connect();

@@ -18,6 +18,26 @@ struct CloneLog {
     std::vector<std::vector<vhidflt::InputEvent>> frames;
     int created = 0;
     int destroyed = 0;
+    // LED events the system sets on the live clone, and what reached the keyboard.
+    std::vector<vhidflt::InputEvent> feedback;
+    std::vector<vhidflt::InputEvent> written;
+    int feedbackFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    ~CloneLog() { ::close(feedbackFd); }
+
+    void SetLed(std::uint16_t led, int value)
+    {
+        {
+            std::lock_guard<std::mutex> g(lock);
+            feedback.push_back({EV_LED, led, value});
+        }
+        const std::uint64_t one = 1;
+        [[maybe_unused]] auto n = ::write(feedbackFd, &one, sizeof one);
+    }
+    std::vector<vhidflt::InputEvent> Written()
+    {
+        std::lock_guard<std::mutex> g(lock);
+        return written;
+    }
 
     std::vector<std::vector<vhidflt::InputEvent>> Frames()
     {
@@ -44,6 +64,15 @@ public:
         std::lock_guard<std::mutex> g(log_->lock);
         log_->frames.push_back(frame);
         return true;
+    }
+    int FeedbackDescriptor() const override { return log_->feedbackFd; }
+    void TakeFeedback(std::vector<vhidflt::InputEvent>& events) override
+    {
+        std::uint64_t count;
+        [[maybe_unused]] auto n = ::read(log_->feedbackFd, &count, sizeof count);
+        std::lock_guard<std::mutex> g(log_->lock);
+        events.insert(events.end(), log_->feedback.begin(), log_->feedback.end());
+        log_->feedback.clear();
     }
 
 private:
@@ -117,6 +146,12 @@ public:
     std::unique_ptr<vhidflt::IEventSink> CreateClone() override
     {
         return std::make_unique<FakeClone>(shared_->clones);
+    }
+    void WriteFeedback(const std::vector<vhidflt::InputEvent>& events) override
+    {
+        std::lock_guard<std::mutex> g(shared_->clones->lock);
+        auto& written = shared_->clones->written;
+        written.insert(written.end(), events.begin(), events.end());
     }
 
 private:
