@@ -169,8 +169,11 @@ int CaptureDaemon::Run(int stopFd)
         const int sourceFd = source_.Descriptor();
         fds.push_back(pollfd{sourceFd, static_cast<short>(sourceFd >= 0 ? POLLIN : 0), 0});
         const std::size_t firstDevice = fds.size();
-        for (const auto& slot : slots_)
-            fds.push_back(pollfd{slot->device->Descriptor(), POLLIN, 0});
+        // A device nobody needs is not read: typing while no program listens wakes nothing.
+        for (const auto& slot : slots_) {
+            const bool read = slot->state != State::Free;
+            fds.push_back(pollfd{read ? slot->device->Descriptor() : -1, static_cast<short>(read ? POLLIN : 0), 0});
+        }
         const std::size_t firstClone = fds.size();
         for (const auto& slot : slots_) {
             const int feedback = slot->clone ? slot->clone->FeedbackDescriptor() : -1;

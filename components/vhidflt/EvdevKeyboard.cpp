@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <libevdev/libevdev.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace vhidflt {
@@ -73,12 +74,13 @@ bool EvdevKeyboard::Read(std::vector<InputEvent>& events)
 
 bool EvdevKeyboard::AnyKeyDown() const
 {
-    if (!device_ || !libevdev_has_event_type(device_, EV_KEY))
+    // The kernel's own key state: events are not read while the device is not grabbed.
+    unsigned char keys[KEY_MAX / 8 + 1] = {};
+    if (fd_ < 0 || ::ioctl(fd_, EVIOCGKEY(sizeof keys), keys) < 0)
         return false;
-    for (unsigned code = 0; code <= KEY_MAX; ++code) {
-        if (libevdev_has_event_code(device_, EV_KEY, code) && libevdev_get_event_value(device_, EV_KEY, code) != 0)
+    for (unsigned char byte : keys)
+        if (byte)
             return true;
-    }
     return false;
 }
 

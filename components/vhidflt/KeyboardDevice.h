@@ -17,7 +17,7 @@ public:
     // Everything readable now, in order (resynchronised after a buffer overrun). False when
     // the device has gone away.
     virtual bool Read(std::vector<InputEvent>& events) = 0;
-    // From the events read so far.
+    // Whether a key is down now (the kernel's state, whatever has been read).
     virtual bool AnyKeyDown() const = 0;
     virtual bool Grab() = 0;
     virtual void Ungrab() = 0;

@@ -85,7 +85,7 @@ public:
     struct Shared {
         std::mutex lock;
         std::vector<vhidflt::InputEvent> pending;
-        std::set<std::uint16_t> down; // as the kernel sees it, from events read
+        std::set<std::uint16_t> down; // as the kernel sees it, read or not
         std::atomic<bool> grabbed{false};
         std::atomic<bool> gone{false};
         std::shared_ptr<CloneLog> clones = std::make_shared<CloneLog>();
@@ -97,6 +97,12 @@ public:
             {
                 std::lock_guard<std::mutex> g(lock);
                 pending.insert(pending.end(), events.begin(), events.end());
+                for (const auto& e : events) {
+                    if (e.type == EV_KEY && e.value == 1)
+                        down.insert(e.code);
+                    if (e.type == EV_KEY && e.value == 0)
+                        down.erase(e.code);
+                }
             }
             const std::uint64_t one = 1;
             [[maybe_unused]] auto n = ::write(fd, &one, sizeof one);
@@ -122,13 +128,7 @@ public:
         std::uint64_t count;
         [[maybe_unused]] auto n = ::read(shared_->fd, &count, sizeof count);
         std::lock_guard<std::mutex> g(shared_->lock);
-        for (const auto& e : shared_->pending) {
-            if (e.type == EV_KEY && e.value == 1)
-                shared_->down.insert(e.code);
-            if (e.type == EV_KEY && e.value == 0)
-                shared_->down.erase(e.code);
-            events.push_back(e);
-        }
+        events.insert(events.end(), shared_->pending.begin(), shared_->pending.end());
         shared_->pending.clear();
         return !shared_->gone;
     }
