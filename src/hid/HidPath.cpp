@@ -2,6 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+// GCC 12 reports a false "may be used uninitialized" inside <regex> when building with the
+// sanitizers; the warning is about the library's code, not ours.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
 
 namespace hid {
@@ -118,3 +122,5 @@ int CollectionIndexOfPath(const std::string& path)
 }
 
 } // namespace hid
+
+#pragma GCC diagnostic pop
