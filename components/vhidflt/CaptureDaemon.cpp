@@ -204,6 +204,7 @@ int CaptureDaemon::Run(int stopFd)
             if (fds[firstDevice + i].revents)
                 ReadDevice(i);
         }
+        server_.DropDeadConnections();
         if (fds[1].revents) {
             std::vector<std::unique_ptr<IKeyboardDevice>> added;
             std::vector<std::string> removed;

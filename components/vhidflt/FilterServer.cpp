@@ -150,7 +150,7 @@ void FilterServer::Handle(const pollfd& ready)
         Flush(c);
     if (!c.dead && (ready.revents & (POLLIN | POLLHUP | POLLERR)))
         Read(c);
-    SweepDead();
+    DropDeadConnections();
 }
 
 void FilterServer::Accept()
@@ -376,7 +376,7 @@ bool FilterServer::DeliverQueued()
     return delivered;
 }
 
-void FilterServer::SweepDead()
+void FilterServer::DropDeadConnections()
 {
     for (std::size_t i = 0; i < connections_.size();) {
         if (connections_[i]->dead)
@@ -393,8 +393,9 @@ void FilterServer::OnKeyEvent(const filterwire::KeyEvent& event)
     queue_.push_back(event);
     while (queue_.size() > filterwire::kMaxQueuedEvents)
         queue_.pop_front();
+    // Connections that died while being answered are dropped later by the daemon's loop
+    // (DropDeadConnections): dropping one may release a device whose router is calling us.
     DeliverQueued();
-    SweepDead();
 }
 
 } // namespace vhidflt

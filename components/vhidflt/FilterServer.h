@@ -51,7 +51,10 @@ public:
     // Handles one ready descriptor of the poll set; ignores descriptors that are not ours.
     void Handle(const pollfd& ready);
 
+    // Never drops a connection itself (see DropDeadConnections).
     void OnKeyEvent(const filterwire::KeyEvent& event) override;
+    // Closes connections found dead while answering them outside Handle.
+    void DropDeadConnections();
 
     std::size_t ClientCount() const { return connections_.size(); }
     std::size_t QueuedEvents() const { return queue_.size(); }
@@ -68,7 +71,6 @@ private:
     void Flush(Connection& c);
     void Drop(int fd, const char* why);
     bool DeliverQueued();
-    void SweepDead();
 
     CaptureSet& captures_;
     IFilterControl& control_;

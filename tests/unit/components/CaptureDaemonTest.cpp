@@ -377,3 +377,49 @@ TEST(CaptureDaemonSocket, RefusesToReplaceALiveDaemonAndReplacesAStaleSocket)
     CaptureDaemon third(source, PeerPolicy(::getuid()));
     EXPECT_TRUE(third.Server().Listen(path, ::getuid(), false, error)) << error;
 }
+
+namespace {
+
+struct CountingControl : IFilterControl {
+    void ClientsChanged(std::size_t count) override { clients.push_back(count); }
+    void CaptureListChanged() override {}
+    void ForgetCaptured() override {}
+    std::vector<std::size_t> clients;
+};
+
+void HandleAll(FilterServer& server)
+{
+    std::vector<pollfd> fds;
+    server.FillPoll(fds);
+    ::poll(fds.data(), fds.size(), 1000);
+    for (const auto& p : fds)
+        server.Handle(p);
+}
+
+} // namespace
+
+TEST(FilterServer, AClientFoundDeadWhileDeliveringIsDroppedOnlyByTheLoop)
+{
+    // Delivering a key event runs inside a device's router; dropping the last client there
+    // would release (and destroy) that router under its own feet.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string path = std::string(runtime ? runtime : "/tmp") + "/vhidflt-dead.sock";
+    CaptureSet captures;
+    CountingControl control;
+    FilterServer server(captures, control, PeerPolicy(::getuid()));
+    std::string error;
+    ASSERT_TRUE(server.Listen(path, ::getuid(), false, error)) << error;
+    auto client = std::make_unique<TestClient>(path);
+    HandleAll(server); // accept
+    client->SendRaw(filterwire::HelloMessage(filterwire::kAccessReadWrite));
+    client->Request(filterwire::kCodeWaitEvent, {}, 4);
+    HandleAll(server); // hello and wait
+    ASSERT_EQ(server.ClientCount(), 1u);
+    client->Close();
+
+    server.OnKeyEvent(filterwire::KeyEvent{4, 7, true});
+    EXPECT_EQ(control.clients, (std::vector<std::size_t>{1}));
+    server.DropDeadConnections();
+    EXPECT_EQ(server.ClientCount(), 0u);
+    EXPECT_EQ(control.clients, (std::vector<std::size_t>{1, 0}));
+}
