@@ -192,3 +192,25 @@ expect_lines() {
         fail "the output of $1 differs"
     fi
 }
+
+# kbdemu_start [ARGS...]: the emulated keyboard (1209:0001), its output in kbdemu.log; `kbd`
+# sends it typing commands (press 7:4, release 7:4, tap c:e9, unplug, plug) through a FIFO.
+kbdemu_start() {
+    rm -f /tmp/kbdemu.in
+    mkfifo /tmp/kbdemu.in
+    spawn kbdemu sh -c 'exec "$0" "$@" </tmp/kbdemu.in' "$KT_DRIVER/kbdemu" "$@"
+    exec 7>/tmp/kbdemu.in
+    wait_until "$KT_WAIT" has_nodes hidraw 0x1209 0x0001 2 || fail "kbdemu's keyboard did not appear"
+}
+kbd() { echo "$*" >&7; }
+
+# hidraw_of_interface VID PID N: the hidraw node of the HID device whose HID_PHYS ends in /inputN.
+hidraw_of_interface() {
+    for _d in $(hid_devices "$1" "$2"); do
+        grep -q "^HID_PHYS=.*/input$3\$" "$_d/uevent" || continue
+        for _h in "$_d"/hidraw/hidraw*; do
+            [ -e "$_h" ] && basename "$_h"
+        done
+    done
+    return 0
+}
