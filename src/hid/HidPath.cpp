@@ -4,8 +4,10 @@
 #include <cstdlib>
 // GCC 12 reports a false "may be used uninitialized" inside <regex> when building with the
 // sanitizers; the warning is about the library's code, not ours.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <regex>
 
 namespace hid {
@@ -123,4 +125,6 @@ int CollectionIndexOfPath(const std::string& path)
 
 } // namespace hid
 
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
