@@ -230,7 +230,9 @@ void SHostWnd::CenterWindow(QWidget* relativeTo)
 
 void SHostWnd::SetForegroundWindow()
 {
-    raise();
+    // The offscreen platform has no stacking order to change.
+    if (QGuiApplication::platformName() != u"offscreen")
+        raise();
     activateWindow();
 }
 

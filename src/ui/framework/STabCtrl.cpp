@@ -69,6 +69,7 @@ bool STabCtrl::CreateChildren(pugi::xml_node node)
         SWindow* w = CreateChild(child);
         if (auto* page = dynamic_cast<STabPage*>(w)) {
             pages_.push_back(page);
+            page->installEventFilter(this);
             page->hide();
         }
     }
@@ -103,6 +104,7 @@ int STabCtrl::InsertItem(STabPage* page, int index)
     if (index < 0 || index > GetItemCount())
         index = GetItemCount();
     page->setParent(this);
+    page->installEventFilter(this);
     pages_.insert(pages_.begin() + index, page);
     if (curSel_ < 0) {
         curSel_ = index;
@@ -289,6 +291,14 @@ void STabCtrl::OnMouseMove(QMouseEvent* event)
 void STabCtrl::OnMouseLeave()
 {
     SetHoverItem(-1);
+}
+
+bool STabCtrl::eventFilter(QObject* watched, QEvent* event)
+{
+    // Moving from the header onto a page leaves the header item.
+    if (event->type() == QEvent::Enter && dynamic_cast<STabPage*>(watched))
+        SetHoverItem(-1);
+    return SWindow::eventFilter(watched, event);
 }
 
 void STabCtrl::OnLanguageChanged()

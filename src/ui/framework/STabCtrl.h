@@ -52,6 +52,7 @@ protected:
     void OnMouseMove(QMouseEvent* event) override;
     void OnMouseLeave() override;
     void OnLanguageChanged() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

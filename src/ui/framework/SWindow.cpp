@@ -521,6 +521,9 @@ QString SWindow::GetEventName(int eventId) const
 
 bool SWindow::FireEvent(SEventArgs& args)
 {
+    // A control being destroyed reports nothing (its subscribers may be gone).
+    if (destroyed_)
+        return false;
     args.sender = this;
     args.nameFrom = name_;
     args.idFrom = id_;

@@ -1,0 +1,548 @@
+// The framework's core: resources, named ids, factories, layouts and lookups,
+// positions, events, translations, host-window messages, modal dialogs, timeline.
+
+#include "FrameworkFixture.h"
+
+#include "ui/framework/SButton.h"
+#include "ui/framework/SCheckBox.h"
+#include "ui/framework/SHostDialog.h"
+#include "ui/framework/SRadioBox.h"
+#include "ui/framework/SSkinObj.h"
+#include "ui/framework/SSliderBar.h"
+#include "ui/framework/SStatic.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+// A class of another helper's kind: answers to its own tag and its bases'.
+class SMyCheck : public SCheckBox {
+    S_CLASS_NAME(SMyCheck, SCheckBox, "mycheck")
+public:
+    int created = 0;
+    QString special;
+
+protected:
+    bool OnAttribute(const QString& name, const QString& value, bool loading) override
+    {
+        if (name == u"special") {
+            special = value;
+            return true;
+        }
+        return SCheckBox::OnAttribute(name, value, loading);
+    }
+    void OnCreate() override { ++created; }
+};
+
+// Records the window messages and framework events it receives.
+class RecordingHost : public SHostDialog {
+public:
+    RecordingHost() : SHostDialog(QStringLiteral("LAYOUT:none")) {}
+    std::vector<std::pair<UINT, WPARAM>> messages;
+    std::vector<SEventArgs> events;
+    bool handleEvents = true;
+    std::function<void(UINT)> onMessage;
+
+protected:
+    bool ProcessWindowMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override
+    {
+        messages.emplace_back(msg, wp);
+        if (onMessage)
+            onMessage(msg);
+        if (msg == WM_USER + 1) {
+            result = LRESULT(wp + lp);
+            return true;
+        }
+        return false;
+    }
+    bool OnFireEvent(SEventArgs& e) override
+    {
+        events.push_back(e);
+        return handleEvents;
+    }
+};
+
+class CountingHandler : public ITimelineHandler {
+public:
+    void OnNextFrame() override { ++frames; }
+    int frames = 0;
+};
+
+const char* kLayout = R"(
+<layout title="Test" width="300" height="200">
+  <root name="rootwnd">
+    <text name="title" pos="0,0,-0,@20">Firmware</text>
+    <button name="btnOK" pos="10,30,@80,@30">OK</button>
+    <window name="box" pos="10,70,-10,-10">
+      <sliderbar name="bar_side_brightness" pos="0,0,-0,@20" min="0" max="7"/>
+      <window name="inner"><check name="deep" pos="0,0,@50,@20"/></window>
+      <mycheck name="custom" special="yes" pos="0,30,@80,@20"/>
+    </window>
+    <text name="version"/>
+  </root>
+</layout>)";
+
+} // namespace
+
+class FrameworkCoreTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<FrameworkFixture> fx;
+
+private slots:
+    void initTestCase()
+    {
+        fx = std::make_unique<FrameworkFixture>();
+        QVERIFY(fx->ok);
+        QVERIFY(fx->app->RegisterWindowClass<SMyCheck>());
+    }
+
+    void resourceIndexStaysInsideItsFolder()
+    {
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath(QStringLiteral("uires/sub"));
+        QFile(dir.path() + "/secret.xml").open(QIODevice::WriteOnly);
+        QFile good(dir.path() + "/uires/sub/a.xml");
+        QVERIFY(good.open(QIODevice::WriteOnly));
+        good.write("<a/>");
+        good.close();
+        QFile idx(dir.path() + "/uires/uires.idx");
+        QVERIFY(idx.open(QIODevice::WriteOnly));
+        idx.write("<resource><LAYOUT><file name='Main' path='sub/a.xml'/><file name='up' path='../secret.xml'/>"
+                  "<file name='abs' path='/etc/hostname'/><file name='' path='sub/a.xml'/></LAYOUT></resource>");
+        idx.close();
+        SResProviderFiles files;
+        QVERIFY(files.Init(dir.path() + "/uires"));
+        QCOMPARE(files.GetResourceCount(), 1);
+        QVERIFY(files.HasResource("layout", "main"));   // types and names ignore case
+        QCOMPARE(files.GetRawBuffer("LAYOUT", "Main"), QByteArray("<a/>"));
+        QVERIFY(!files.HasResource("LAYOUT", "up"));
+        QVERIFY(!files.HasResource("LAYOUT", "abs"));
+        QVERIFY(files.GetRawBuffer("LAYOUT", "none").isEmpty());
+        SResProviderFiles missing;
+        QVERIFY(!missing.Init(dir.path()));
+    }
+
+    void namedIdTableIsSortedAndBinding()
+    {
+        QCOMPARE(int(KbNamedIdCount()), 69);
+        const SNamedIdEntry* ids = KbNamedIds();
+        QCOMPARE(QByteArray(ids[0].name), QByteArray("_name_start"));
+        QCOMPARE(ids[0].id, 0xFFFF);
+        for (size_t i = 1; i < KbNamedIdCount(); ++i)
+            QVERIFY2(std::strcmp(ids[i - 1].name, ids[i].name) < 0, ids[i].name);
+        // Every entry is found by the binary search.
+        for (size_t i = 0; i < KbNamedIdCount(); ++i)
+            QCOMPARE(fx->app->GetNamedId(QString::fromLatin1(ids[i].name)), ids[i].id);
+        const std::pair<const char*, int> samples[] = {
+            {"btnOK", 0x1003B}, {"btn_min", 0x10002}, {"version", 65556}, {"bar_general_speed_0", 65542},
+            {"tab_macro_mode_selection", 65564}, {"btnDelete", 65596}, {"nothing", 0}, {"", 0}};
+        for (auto [name, id] : samples)
+            QCOMPARE(fx->app->GetNamedId(QString::fromLatin1(name)), id);
+    }
+
+    void factoriesKeepExistingTagsAndClassChains()
+    {
+        QVERIFY(!fx->app->RegisterWindowClass<SButton>());
+        QVERIFY(!fx->app->RegisterWindowClass<SMyCheck>());
+        std::unique_ptr<SWindow> w(fx->app->CreateWindowByName("mycheck"));
+        QVERIFY(w);
+        QVERIFY(w->IsClass("mycheck"));
+        QVERIFY(w->IsClass("check"));
+        QVERIFY(w->IsClass("window"));
+        QVERIFY(!w->IsClass("radio"));
+        QCOMPARE(QByteArray(w->GetObjectClass()), QByteArray("mycheck"));
+        QVERIFY(!fx->app->CreateWindowByName("nosuchclass"));
+        std::unique_ptr<SWindow> img(fx->app->CreateWindowByName("imgbtn"));
+        QVERIFY(img->IsClass("button") && img->IsClass("imgbtn"));
+    }
+
+    void uiDefinitionBringsStringsColoursSkinsStyles()
+    {
+        QVERIFY(!fx->app->GetInstanceName().isEmpty());
+        QCOMPARE(fx->app->GetString(0), fx->app->GetString("instance"));
+        QCOMPARE(fx->app->ResolveString("@string/coord_file"), QString("keyboard.coord.xml"));
+        QCOMPARE(fx->app->ResolveString("@string/unknown"), QString("@string/unknown"));
+        QCOMPARE(fx->app->ResolveString("plain"), QString("plain"));
+        QColor c;
+        QVERIFY(fx->app->ParseColor("@color/accent", c));
+        QCOMPARE(c, QColor(0x3d, 0x8b, 0xfd));
+        QVERIFY(fx->app->ParseColor("#10203040", c));
+        QCOMPARE(c, QColor(0x10, 0x20, 0x30, 0x40));
+        QVERIFY(!fx->app->ParseColor("@color/none", c));
+        const std::pair<const char*, int> skins[] = {{"check", 8}, {"radio", 8}, {"btn_default", 4}, {"tab_item", 3}, {"slider_thumb", 4}};
+        for (auto [name, states] : skins) {
+            SSkinObj* skin = fx->app->GetSkin(name);
+            QVERIFY2(skin, name);
+            QCOMPARE(skin->GetStates(), states);
+            QVERIFY(!skin->GetSkinSize().isEmpty());
+        }
+        QCOMPARE(fx->app->GetSkin("check")->GetSkinSize(), QSize(18, 18));
+        QVERIFY(!fx->app->LoadImage("img:logo").isNull());
+        QVERIFY(!fx->app->LoadIcon("ICON_LOGO", 16).isNull());
+        pugi::xml_document doc;
+        QVERIFY(fx->app->LoadXmlDocument(doc, "LAYOUT:SYS_XML_MSGBOX"));
+        QVERIFY(fx->app->LoadXmlDocument(doc, "smenuex", "menu_more"));
+        QVERIFY(!fx->app->LoadXmlDocument(doc, "LAYOUT:none"));
+        QVERIFY(!fx->app->LoadXmlDocument(doc, "nokey"));
+    }
+
+    void layoutBuildsControlsAndLookupsCheckClasses()
+    {
+        auto host = MakeHost(kLayout);
+        QVERIFY(host->IsWindow());
+        QCOMPARE(host->windowTitle(), QString("Test"));
+        QCOMPARE(host->size(), QSize(300, 200));
+        auto* ok = host->FindChildByName2<SButton>("btnOK");
+        QVERIFY(ok);
+        QCOMPARE(ok->GetID(), 0x1003B);              // from the named-id table
+        QCOMPARE(ok->GetWindowText(), QString("OK"));
+        QCOMPARE(ok->geometry(), QRect(10, 30, 80, 30));
+        QCOMPARE(ok->GetSkin(), fx->app->GetSkin("btn_default"));   // the class style
+        QVERIFY(host->FindChildByID2<SSliderBar>(0x10017));
+        QVERIFY(host->FindChildByID2<SWindow>(65556));
+        QVERIFY(host->FindChildByName2<SWindow>("rootwnd"));
+        auto* custom = host->FindChildByName2<SMyCheck>("custom");
+        QVERIFY(custom);
+        QCOMPARE(custom->special, QString("yes"));
+        QCOMPARE(custom->created, 1);
+        QVERIFY(host->FindChildByName2<SCheckBox>("custom"));        // found as its base class
+
+        // Wrong class and missing controls leave null and say so.
+        QTest::ignoreMessage(QtDebugMsg, "FindChildByName2 Failed, no window of class [sliderbar] with name of [btnOK] was found within [-1] levels");
+        QVERIFY(!host->FindChildByName2<SSliderBar>("btnOK"));
+        QTest::ignoreMessage(QtDebugMsg, "FindChildByID2 Failed, no window of class [radio] with id of [65559] was found within [-1] levels");
+        QVERIFY(!host->FindChildByID2<SRadioBox>(65559));
+        QTest::ignoreMessage(QtDebugMsg, "FindChildByName2 Failed, no window of class [window] with name of [absent] was found within [-1] levels");
+        QVERIFY(!host->FindChildByName2<SWindow>("absent"));
+
+        // Depth limits the search.
+        SWindow* box = host->FindChildByName("box");
+        QVERIFY(box->FindChildByName("deep", 2));
+        QVERIFY(!box->FindChildByName("deep", 1));
+        QVERIFY(box->FindChildByName("deep", -1));
+    }
+
+    void positionsFollowTheDocumentedSyntax()
+    {
+        struct Case {
+            const char* pos;
+            QRect expected;
+        };
+        const QRect parent(0, 0, 200, 100);
+        const Case cases[] = {
+            {"10,20,30,40", QRect(10, 20, 20, 20)},
+            {"10,20,-10,-20", QRect(10, 20, 180, 60)},
+            {"0,0,-0,-0", QRect(0, 0, 200, 100)},
+            {"-50,-30,@40,@20", QRect(150, 70, 40, 20)},
+            {"%25,%50,%75,-0", QRect(50, 50, 100, 50)},
+            {"5,5", QRect(5, 5, 17, 9)},                    // desired size
+            {"30,10,20,5", QRect(30, 10, 0, 0)},            // inverted: empty, not negative
+        };
+        for (const Case& c : cases) {
+            SPosition pos;
+            QVERIFY2(pos.Parse(c.pos), c.pos);
+            QCOMPARE(pos.Compute(parent, QSize(17, 9)), c.expected);
+        }
+        SPosition sized;
+        QVERIFY(sized.Parse("5,5"));
+        sized.SetSize(60, -1);
+        QCOMPARE(sized.Compute(parent, QSize(17, 9)), QRect(5, 5, 60, 9));
+        for (const char* bad : {"", "1", "1,2,3", "a,b", "1,@2", "1,2,3,4,5", "1,2,x,4"}) {
+            SPosition pos;
+            QVERIFY2(!pos.Parse(bad), bad);
+        }
+    }
+
+    void unknownAttributesAreReportedOnce()
+    {
+        TraceCollector traces;
+        auto host = MakeHost(R"(<layout><root><text name="a" frobnicate="1"/><text name="b" frobnicate="2"/>
+                                 <check name="c" frobnicate="3"/></root></layout>)");
+        QCOMPARE(traces.lines.count("unknown attribute [frobnicate] of class [text] ignored"), 1);
+        QCOMPARE(traces.lines.count("unknown attribute [frobnicate] of class [check] ignored"), 1);
+        QVERIFY(host->FindChildByName("b"));
+    }
+
+    void eventsGoToSubscribersThenToTheHost()
+    {
+        auto* raw = new RecordingHost;
+        auto host = MakeHost(kLayout, raw);
+        auto* ok = host->FindChildByName2<SButton>("btnOK");
+        std::vector<QString> order;
+        int key = 0;
+        ok->SubscribeEvent(EVT_CMD, [&](SEventArgs& e) {
+            order.push_back("first:" + e.nameFrom);
+            return false;
+        });
+        int second = ok->SubscribeEvent(EVT_CMD, [&](SEventArgs&) {
+            order.push_back("old");
+            return false;
+        }, &key);
+        // The same tag replaces the subscription instead of adding one.
+        QCOMPARE(ok->SubscribeEvent(EVT_CMD, [&](SEventArgs& e) {
+            order.push_back("tagged:" + QString::number(e.idFrom));
+            return false;
+        }, &key), second);
+        QVERIFY(ok->IsSubscribed(EVT_CMD, &key));
+        host->show();
+        QTest::mouseClick(ok, Qt::LeftButton, {}, QPoint(10, 10));
+        QCOMPARE(order, (std::vector<QString>{"first:btnOK", "tagged:" + QString::number(0x1003B)}));
+        QCOMPARE(raw->events.size(), size_t(1));     // nobody handled it: the host got it
+        QCOMPARE(raw->events[0].id, int(EVT_CMD));
+        QCOMPARE(raw->events[0].nameFrom, QString("btnOK"));
+
+        // A handling subscriber keeps the event from the host; one that unsubscribes
+        // itself while the event runs does not disturb the others.
+        raw->events.clear();
+        order.clear();
+        int self = 0;
+        self = ok->SubscribeEvent(EVT_CMD, [&](SEventArgs&) {
+            ok->UnsubscribeEvent(self);
+            order.push_back("once");
+            return true;
+        });
+        QVERIFY(ok->FireCommand());
+        QVERIFY(raw->events.empty());
+        QCOMPARE(order.back(), QString("once"));
+        order.clear();
+        ok->FireCommand();
+        QCOMPARE(order.size(), size_t(2));
+        QCOMPARE(raw->events.size(), size_t(1));
+        QVERIFY(ok->UnsubscribeEvent(EVT_CMD, &key));
+        QVERIFY(!ok->UnsubscribeEvent(EVT_CMD, &key));
+    }
+
+    void translatorManagerRules()
+    {
+        STranslatorMgr mgr;
+        QCOMPARE(mgr.Translate("Firmware"), QString("Firmware"));
+        auto cn = mgr.CreateTranslator();
+        QVERIFY(cn->LoadFromXml("<language name='cn'><context name=''><item src='Firmware' dst='固件'/></context>"
+                                "<context name='dlg'><item src='OK' dst='好'/></context></language>"));
+        QVERIFY(mgr.InstallTranslator(cn));
+        QCOMPARE(mgr.GetLanguage(), QString("cn"));
+        QCOMPARE(mgr.Translate("Firmware"), QString("固件"));
+        QCOMPARE(mgr.Translate("Firmware", "dlg"), QString("固件"));     // falls back to the empty context
+        QCOMPARE(mgr.Translate("OK", "dlg"), QString("好"));
+        QCOMPARE(mgr.Translate("OK"), QString("OK"));
+        QCOMPARE(mgr.Translate("Unknown text"), QString("Unknown text"));
+
+        // The same language again adds nothing; another language replaces the tables.
+        mgr.SetLanguage("cn");
+        QCOMPARE(mgr.GetTranslatorCount(), 1);
+        QVERIFY(mgr.InstallTranslator(cn));
+        QCOMPARE(mgr.GetTranslatorCount(), 1);
+        mgr.SetLanguage("en");
+        QCOMPARE(mgr.GetTranslatorCount(), 0);
+        QCOMPARE(mgr.Translate("Firmware"), QString("Firmware"));
+
+        auto bad = mgr.CreateTranslator();
+        QVERIFY(!bad->LoadFromXml("<notlanguage name='x'/>"));
+        QVERIFY(!bad->LoadFromXml("<language/>"));
+        QVERIFY(!mgr.InstallTranslator(bad));
+    }
+
+    void languageChangeRetranslatesLayoutTexts()
+    {
+        STranslatorMgr mgr;
+        fx->app->SetTranslator(&mgr);
+        auto host = MakeHost(R"(<layout><root><text name="a">Firmware</text><button name="b" tip="Exit">Cancel</button>
+                                  <window name="inner"><text name="c" text="Speed"/></window></root></layout>)");
+        SWindow* a = host->FindChildByName("a");
+        SWindow* b = host->FindChildByName("b");
+        SWindow* c = host->FindChildByName("c");
+        QCOMPARE(a->GetWindowText(), QString("Firmware"));
+        b->SetWindowText("verbatim");            // code-set texts are not translated
+        auto install = [&](const QString& table) {
+            pugi::xml_document doc;
+            QVERIFY(fx->app->LoadXmlDocument(doc, "translator", table));
+            auto t = mgr.CreateTranslator();
+            QVERIFY(t->Load(doc.child("language")));
+            mgr.SetLanguage(t->GetLanguage());
+            mgr.InstallTranslator(t);
+            host->GetRoot()->SDispatchMessage(UM_SETLANGUAGE);
+        };
+        install("lang_cn");
+        QCOMPARE(a->GetWindowText(), QString("固件"));
+        QCOMPARE(a->GetWindowText(true), QString("Firmware"));
+        QCOMPARE(c->GetWindowText(), QString("速度"));
+        QCOMPARE(b->GetWindowText(), QString("verbatim"));
+        QCOMPARE(b->GetToolTipText(), QString("退出"));
+        install("lang_en");
+        QCOMPARE(a->GetWindowText(), QString("Firmware"));
+        QCOMPARE(c->GetWindowText(), QString("Speed"));
+        QCOMPARE(b->GetToolTipText(), QString("Exit"));
+        fx->app->SetTranslator(&fx->translators);
+    }
+
+    void hostMessagesAreSentAndPosted()
+    {
+        auto* raw = new RecordingHost;
+        auto host = MakeHost(kLayout, raw);
+        QCOMPARE(host->SendMessage(WM_USER + 1, 40, 2), LRESULT(42));
+        // Posted messages arrive later, in order, also from another thread.
+        std::thread poster([&] {
+            for (int i = 0; i < 3; ++i)
+                raw->PostMessage(WM_USER + 1, WPARAM(i), 0);
+        });
+        poster.join();
+        raw->PostMessage(WM_COMMAND, MAKEWPARAM(6, 0), 0);
+        QCOMPARE(raw->messages.size(), size_t(1));
+        QTRY_COMPARE(raw->messages.size(), size_t(5));
+        QCOMPARE(raw->messages[1], (std::pair<UINT, WPARAM>(WM_USER + 1, 0)));
+        QCOMPARE(raw->messages[3], (std::pair<UINT, WPARAM>(WM_USER + 1, 2)));
+        QCOMPARE(LOWORD(raw->messages[4].second), 6u);
+        QCOMPARE(HIWORD(raw->messages[4].second), 0u);
+
+        // SC_CLOSE becomes WM_CLOSE, whose default ends the window: WM_DESTROY, the
+        // destroy listeners, no more messages.
+        int destroyed = 0;
+        raw->AddDestroyListener([&] { ++destroyed; });
+        raw->messages.clear();
+        host->SendMessage(WM_SYSCOMMAND, SC_CLOSE);
+        std::vector<UINT> kinds;
+        for (auto& m : raw->messages)
+            kinds.push_back(m.first);
+        QCOMPARE(kinds, (std::vector<UINT>{WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY}));
+        QCOMPARE(destroyed, 1);
+        QVERIFY(!host->IsWindow());
+        QVERIFY(!host->GetRoot());
+        QCOMPARE(host->SendMessage(WM_USER + 1, 1, 1), LRESULT(0));
+        raw->PostMessage(WM_USER + 1, 1, 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(raw->messages.size(), size_t(3));
+    }
+
+    void showStates()
+    {
+        auto host = MakeHost(kLayout);
+        host->ShowWindow(SW_SHOWNORMAL);
+        QVERIFY(host->IsWindowVisible());
+        host->ShowWindow(SW_HIDE);
+        QVERIFY(!host->IsWindowVisible());
+        host->ShowWindow(SW_SHOW);
+        QVERIFY(host->IsWindowVisible());
+        host->SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE);
+        QVERIFY(host->IsZoomed());
+        host->SendMessage(WM_SYSCOMMAND, SC_RESTORE);
+        QVERIFY(!host->IsZoomed());
+        host->CenterWindow();
+        QVERIFY(host->IsWindowVisible());
+    }
+
+    void modalDialogsReturnTheirResult()
+    {
+        // A hook that clicks the dialog's button; the button's command ends the dialog.
+        SHostDialog::SetModalHook([](SHostDialog* dlg) {
+            auto* ok = dlg->FindChildByName2<SButton>("button1st");
+            QVERIFY(ok);
+            QTest::mouseClick(ok, Qt::LeftButton, {}, QPoint(5, 5));
+        });
+        class EndsOnCommand : public SHostDialog {
+        public:
+            EndsOnCommand() : SHostDialog("LAYOUT:SYS_XML_MSGBOX") {}
+            bool initialised = false;
+
+        protected:
+            bool ProcessWindowMessage(UINT msg, WPARAM, LPARAM, LRESULT&) override
+            {
+                if (msg == WM_INITDIALOG)
+                    initialised = true;
+                return false;
+            }
+            bool OnFireEvent(SEventArgs& e) override
+            {
+                if (e.id == EVT_CMD && e.nameFrom == u"button1st")
+                    EndDialog(65596);
+                return true;
+            }
+        };
+        {
+            EndsOnCommand dlg;
+            QCOMPARE(dlg.DoModal(), 65596);
+            QVERIFY(dlg.initialised);
+            QVERIFY(!dlg.IsWindow());
+        }
+        // WM_CLOSE while running: IDCANCEL.
+        SHostDialog::SetModalHook([](SHostDialog* dlg) { dlg->PostMessage(WM_CLOSE); });
+        {
+            EndsOnCommand dlg;
+            QCOMPARE(dlg.DoModal(), IDCANCEL);
+        }
+        SHostDialog::SetModalHook(nullptr);
+        // Ending the dialog during WM_INITDIALOG returns without a modal loop.
+        class EndsAtInit : public SHostDialog {
+        public:
+            EndsAtInit() : SHostDialog("LAYOUT:SYS_XML_MSGBOX") {}
+
+        protected:
+            bool ProcessWindowMessage(UINT msg, WPARAM, LPARAM, LRESULT&) override
+            {
+                if (msg == WM_INITDIALOG)
+                    EndDialog(7);
+                return false;
+            }
+        };
+        EndsAtInit early;
+        QCOMPARE(early.DoModal(), 7);
+        SHostDialog missing("LAYOUT:none");
+        QCOMPARE(missing.DoModal(), -1);
+    }
+
+    void timelineTicksOnlyWhileNeeded()
+    {
+        auto host = MakeHost(kLayout);
+        CountingHandler a;
+        QVERIFY(!host->IsTimelineRunning());
+        QVERIFY(host->RegisterTimelineHandler(&a));
+        QVERIFY(!host->RegisterTimelineHandler(&a));
+        QVERIFY(!host->IsTimelineRunning());          // hidden: no timer
+        host->show();
+        QVERIFY(host->IsTimelineRunning());
+        QTRY_VERIFY(a.frames >= 3);
+        host->hide();
+        QVERIFY(!host->IsTimelineRunning());
+        host->show();
+        QVERIFY(host->IsTimelineRunning());
+        QVERIFY(host->UnregisterTimelineHandler(&a));
+        QVERIFY(!host->IsTimelineRunning());
+        {
+            CountingHandler shortLived;
+            host->RegisterTimelineHandler(&shortLived);
+            QVERIFY(host->IsTimelineRunning());
+        }
+        // A handler destroyed while registered removed itself.
+        QCOMPARE(host->GetTimeline().HandlerCount(), 0);
+        QVERIFY(!host->IsTimelineRunning());
+        host->RegisterTimelineHandler(&a);
+        host->DestroyWindow();
+        QVERIFY(!host->IsTimelineRunning());
+        host->UnregisterTimelineHandler(&a);
+    }
+
+    void destroyCallsOnDestroyOfEveryControl()
+    {
+        static int destroyedControls = 0;
+        class Probe : public SWindow {
+            S_CLASS_NAME(Probe, SWindow, "probe")
+        protected:
+            void OnDestroy() override { ++destroyedControls; }
+        };
+        fx->app->RegisterWindowClass<Probe>();
+        auto host = MakeHost("<layout><root><probe/><window><probe/><probe/></window></root></layout>");
+        host->DestroyWindow();
+        QCOMPARE(destroyedControls, 3);
+        host->DestroyWindow();
+        QCOMPARE(destroyedControls, 3);
+    }
+};
+
+QTEST_MAIN(FrameworkCoreTest)
+#include "FrameworkCoreTest.moc"
