@@ -23,6 +23,7 @@ struct FilterServer::Connection {
     uid_t uid = 0;
     pid_t pid = 0;
     bool greeted = false;
+    bool active = false; // has sent a request: a program at work, not a look from kbctl doctor
     std::uint32_t access = 0;
     filterwire::StreamDecoder decoder{filterwire::StreamDecoder::Side::Daemon};
     std::vector<std::uint8_t> output;
@@ -181,7 +182,6 @@ void FilterServer::Accept()
     components::Log("client %llu connected (uid %u, pid %d)", static_cast<unsigned long long>(c->id), unsigned(uid),
                     int(pid));
     connections_.push_back(std::move(c));
-    control_.ClientsChanged(connections_.size());
 }
 
 void FilterServer::Read(Connection& c)
@@ -237,7 +237,11 @@ bool FilterServer::Dispatch(Connection& c, const Header& h, const std::vector<st
         return true;
     }
 
-    // A request.
+    // A request: from now on this client is served, and the keyboard captured for it.
+    if (!c.active) {
+        c.active = true;
+        control_.ClientsChanged(ActiveCount());
+    }
     const std::uint32_t needed = RequiredAccess(h.code);
     const bool known = h.code == kCodeSetCaptureList || h.code == kCodeResetEvents || h.code == kCodeBeginMonitor ||
                        h.code == kCodeZeroWord || h.code == kCodeWaitEvent;
@@ -344,12 +348,24 @@ void FilterServer::Drop(int fd, const char* why)
     else
         components::Log("client %llu disconnected", static_cast<unsigned long long>((*it)->id));
     ::close(fd);
+    const bool wasActive = (*it)->active;
     connections_.erase(it);
-    if (connections_.empty()) {
+    if (!wasActive)
+        return;
+    const std::size_t active = ActiveCount();
+    if (active == 0) {
         // Captured keys are for a program that is listening, never for whoever comes next.
         queue_.clear();
     }
-    control_.ClientsChanged(connections_.size());
+    control_.ClientsChanged(active);
+}
+
+std::size_t FilterServer::ActiveCount() const
+{
+    std::size_t n = 0;
+    for (const auto& c : connections_)
+        n += c->active;
+    return n;
 }
 
 bool FilterServer::DeliverQueued()
@@ -388,7 +404,7 @@ void FilterServer::DropDeadConnections()
 
 void FilterServer::OnKeyEvent(const filterwire::KeyEvent& event)
 {
-    if (connections_.empty())
+    if (ActiveCount() == 0)
         return;
     queue_.push_back(event);
     while (queue_.size() > filterwire::kMaxQueuedEvents)

@@ -18,7 +18,8 @@ namespace vhidflt {
 class IFilterControl {
 public:
     virtual ~IFilterControl() = default;
-    // The number of accepted connections changed (grab while there is at least one).
+    // The number of clients served changed: connections that have sent a request (grab while
+    // there is at least one).
     virtual void ClientsChanged(std::size_t count) = 0;
     // The capture set changed.
     virtual void CaptureListChanged() = 0;
@@ -71,6 +72,7 @@ private:
     void Flush(Connection& c);
     void Drop(int fd, const char* why);
     bool DeliverQueued();
+    std::size_t ActiveCount() const;
 
     CaptureSet& captures_;
     IFilterControl& control_;

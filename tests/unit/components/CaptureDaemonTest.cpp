@@ -54,6 +54,7 @@ protected:
         EXPECT_TRUE(client->Connected());
         if (hello) {
             EXPECT_TRUE(client->Hello());
+            Sync(*client); // a first request: the client is now served
         }
         return client;
     }
@@ -77,9 +78,15 @@ filterwire::KeyEvent EventOf(const TestClient::Message& m)
 
 } // namespace
 
-TEST_F(DaemonFixture, GrabsWhileAClientIsConnectedAndReleasesTheKeyboardAfterTheLast)
+TEST_F(DaemonFixture, GrabsWhileAClientIsServedAndReleasesTheKeyboardAfterTheLast)
 {
     EXPECT_FALSE(keyboard_->grabbed);
+    // Connecting and greeting alone (kbctl doctor's look) captures nothing.
+    auto look = Connect(false);
+    ASSERT_TRUE(look->Hello());
+    EXPECT_FALSE(keyboard_->grabbed);
+    look->Close();
+
     auto first = Connect();
     EXPECT_TRUE(keyboard_->grabbed);
     auto second = Connect();
@@ -169,6 +176,7 @@ TEST_F(DaemonFixture, RequestsAreCheckedForAccessCodeAndSize)
 {
     auto reader = std::make_unique<TestClient>(socketPath_);
     ASSERT_TRUE(reader->Hello(filterwire::kAccessRead));
+    Sync(*reader);
     EXPECT_EQ(reader->Call(filterwire::kCodeSetCaptureList, CaptureListBytes({kA})), Status::AccessDenied);
 
     auto client = Connect();
