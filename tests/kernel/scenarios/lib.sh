@@ -50,6 +50,11 @@ kt_cleanup() {
     for _p in $kt_pids; do kill -TERM "$_p" 2>/dev/null; done
     sleep 0.2
     for _p in $kt_pids; do kill -KILL "$_p" 2>/dev/null; done
+    # Logs of the daemons devcon started detached come back with the results.
+    for _l in /run/kbcompanion/*.log; do
+        [ -f "$_l" ] && cp "$_l" "$KT_RESULTS/run-$(basename "$_l")"
+    done
+    return 0
 }
 trap kt_cleanup EXIT
 
