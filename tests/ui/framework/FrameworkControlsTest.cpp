@@ -572,6 +572,30 @@ private slots:
         QCOMPARE(PixelOf(target, 20, 18), QColor(Qt::black));
     }
 
+    void shippedLayoutsUseEveryControlCleanly()
+    {
+        TraceCollector traces;
+        SHostWnd gallery(QStringLiteral("LAYOUT:gallery"));
+        QVERIFY(gallery.Create());
+        SHostWnd msgbox(QStringLiteral("LAYOUT:SYS_XML_MSGBOX"));
+        QVERIFY(msgbox.Create());
+        // No unknown attribute, missing class, skin or image in what we ship.
+        QVERIFY2(traces.lines.isEmpty(), qPrintable(traces.lines.join('\n')));
+        QSet<QString> classes;
+        QList<SWindow*> todo{gallery.GetRoot()};
+        while (!todo.isEmpty()) {
+            SWindow* w = todo.takeFirst();
+            classes.insert(QString::fromLatin1(w->GetObjectClass()));
+            todo += w->GetChildren();
+        }
+        for (const char* tag : {"window", "text", "button", "imgbtn", "check", "radio", "edit", "combobox",
+                                "sliderbar", "tabctrl", "page", "listview", "mclistview", "header"})
+            QVERIFY2(classes.contains(QString::fromLatin1(tag)), tag);
+        for (const char* name : {"msgicon", "msgtext", "msgtitle", "button1st", "button2nd", "button3rd"})
+            QVERIFY2(msgbox.FindChildByName(QString::fromLatin1(name)), name);
+        QCOMPARE(msgbox.FindChildByName("button1st")->GetID(), 0x10041);
+    }
+
     void trayIconCutsItsTipAndReportsClicks()
     {
         STrayIcon tray;
