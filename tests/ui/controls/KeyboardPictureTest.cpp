@@ -2,6 +2,7 @@
 #include "KeyboardPicture.h"
 #include "ui/controls/CoordFile.h"
 #include "ui/controls/KeyNameTable.h"
+#include "ui/framework/SResProviderFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -51,6 +52,19 @@ private slots:
             QCOMPARE(committed.size(), KeyboardPicture::Size());
             QVERIFY2(committed.convertToFormat(QImage::Format_ARGB32) == fresh.convertToFormat(QImage::Format_ARGB32),
                      qPrintable(name + " differs from a fresh drawing"));
+        }
+    }
+
+    void resourceIndexNamesThePictures()
+    {
+        SResProviderFiles provider;
+        QVERIFY(provider.Init(QStringLiteral(KB_SOURCE_DIR "/resources/uires")));
+        const QStringList names = {"img_keboard_normal_png", "img_keboard_floating_png", "img_keboard_checked_png",
+                                   "img_keboard_pressed_png"};
+        for (const QString& name : names) {
+            QImage image;
+            QVERIFY2(image.loadFromData(provider.GetRawBuffer("main", name)), qPrintable(name));
+            QCOMPARE(image.size(), KeyboardPicture::Size());
         }
     }
 
