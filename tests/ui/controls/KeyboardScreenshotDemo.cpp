@@ -6,9 +6,7 @@
 #include "ui/framework/SResProviderFiles.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QMouseEvent>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -19,24 +17,11 @@ int main(int argc, char** argv)
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
     const QString source = QStringLiteral(KB_SOURCE_DIR "/resources");
 
-    QTemporaryDir dir;
-    const char* looks[] = {"normal", "hover", "checked"};
-    QString index = "<resource><img>";
-    for (const char* look : looks) {
-        QFile::copy(source + "/uires/img/keyboard/keyboard_" + look + ".png", dir.filePath(QString(look) + ".png"));
-        index += QString("<file name=\"kb_%1\" path=\"%1.png\"/>").arg(look);
-    }
-    index += "</img></resource>";
-    QFile idx(dir.filePath("uires.idx"));
-    if (!idx.open(QIODevice::WriteOnly))
-        return 1;
-    idx.write(index.toUtf8());
-    idx.close();
-
+    // The real resource folder, as the program sees it.
     SApplication app;
     app.RegisterWindowClass<CoordButtonImage>();
     auto provider = std::make_shared<SResProviderFiles>();
-    if (!provider->Init(dir.path()) || !app.AddResProvider(provider, QString()))
+    if (!provider->Init(source + "/uires") || !app.AddResProvider(provider))
         return 1;
 
     SHostWnd host;
@@ -48,8 +33,8 @@ int main(int argc, char** argv)
     auto* keyboard = new CoordButtonImage(host.GetRoot());
     keyboard->SetCoordFolder(source);
     pugi::xml_document element;
-    element.load_string(R"(<cbimg name="img_keyboard" pos="20,20,@960,@336" bg="kb_normal" chking="kb_hover"
-        chked="kb_checked" crdxml="keyboard.coord.xml" type="2"/>)");
+    element.load_string(R"(<cbimg name="img_keyboard" pos="20,20,@960,@336" bg="main:img_keboard_normal_png"
+        chking="main:img_keboard_floating_png" chked="main:img_keboard_checked_png" crdxml="keyboard.coord.xml" type="2"/>)");
     keyboard->InitFromXml(element.document_element());
     keyboard->setGeometry(20, 20, 960, 336);
     keyboard->show();
