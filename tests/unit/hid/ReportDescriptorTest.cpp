@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 using hid::HidCaps;
@@ -85,4 +86,22 @@ TEST(ReportDescriptor, SurvivesHostileInput)
     EXPECT_EQ(info.collections[0].inputReportByteLength, 2);
 
     EXPECT_TRUE(ParseReportDescriptor(nullptr, 10).collections.empty());
+}
+
+TEST(ReportDescriptor, TakesAnyBytes)
+{
+    // A fixed stream of random descriptors, for machines where the fuzz run is skipped.
+    std::mt19937 random(20261212);
+    std::vector<uint8_t> bytes;
+    for (int round = 0; round < 3000; ++round) {
+        bytes.resize(random() % 600);
+        for (auto& b : bytes) {
+            // Mostly item prefixes that open, close and size reports, to get deep.
+            const uint32_t r = random();
+            static const uint8_t prefixes[] = {0xA1, 0xC0, 0x75, 0x95, 0x81, 0x91, 0xB1, 0x85, 0xA4, 0xB4, 0xFE, 0x09, 0x0B};
+            b = (r & 3) == 0 ? static_cast<uint8_t>(r >> 8) : prefixes[(r >> 8) % sizeof prefixes];
+        }
+        const auto info = ParseReportDescriptor(bytes);
+        ASSERT_LE(info.collections.size(), bytes.size() / 2 + 1);
+    }
 }
