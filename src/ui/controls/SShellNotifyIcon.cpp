@@ -95,8 +95,9 @@ bool SShellNotifyIcon::CreateChildren(pugi::xml_node)
     STrayIcon& tray = hiddenWindow_->Tray();
     tray.SetIcon(shownIcon_);
     tray.SetTip(tip_);
-    // Where no tray host runs, the control still works; there is simply nothing to see.
-    if (STrayIcon::IsAvailable() && !shownIcon_.isNull())
+    // Shown even while no tray host runs: the icon appears when one starts. Until then the
+    // control still works; there is simply nothing to see.
+    if (!shownIcon_.isNull())
         tray.Show();
     return true;
 }
