@@ -11,9 +11,7 @@ int EasyThread::Start(intptr_t context) {
 }
 
 void EasyThread::Stop() {
-    worker_.RequestStop();
-    stopEvent_.Set();
-    worker_.Join();
+    worker_.Stop([this] { stopEvent_.Set(); });
 }
 
 void EasyThread::WorkerMain() {

@@ -35,17 +35,18 @@ int RunableThread<N>::Start(intptr_t context) {
 
 template <int N>
 void RunableThread<N>::Stop() {
-    {
-        // Under the queue lock, so a thread between its id test and its wait cannot miss this.
-        std::lock_guard lock(queueLock_);
-        scheduler_.RequestStop();
-        worker_.RequestStop();
-    }
-    stopEvent_.Set();
-    schedulerWake_.notify_all();
-    workerWake_.notify_all();
-    scheduler_.Join();
-    worker_.Join();
+    auto signal = [this] {
+        stopEvent_.Set();
+        // Taking the queue lock after the id changed means a thread between its id test and
+        // its wait (both under this lock) cannot miss the notification.
+        { std::lock_guard lock(queueLock_); }
+        schedulerWake_.notify_all();
+        workerWake_.notify_all();
+    };
+    scheduler_.RequestStop();
+    worker_.RequestStop();
+    scheduler_.Stop(signal);
+    worker_.Stop(signal);
 
     std::deque<std::unique_ptr<BaseRunable>> dropped;
     {

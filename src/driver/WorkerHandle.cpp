@@ -39,6 +39,18 @@ WorkerHandle::StartResult WorkerHandle::Start(const std::function<void()>& body,
     return StartResult::Started;
 }
 
+void WorkerHandle::Stop(const std::function<void()>& signal) {
+    if (IsOwnThread()) {
+        RequestStop();
+        if (signal) signal();
+        return;
+    }
+    std::lock_guard lock(startLock_);
+    RequestStop();
+    if (signal) signal();
+    if (thread_.joinable()) thread_.join();
+}
+
 void WorkerHandle::Join() {
     if (IsOwnThread()) return;
     std::lock_guard lock(startLock_);

@@ -26,6 +26,10 @@ public:
 
     // Clears the id: the loop ends at its next test.
     void RequestStop() { id_.store(0); }
+    // Clears the id, runs SIGNAL (wakes the thread's waits) and waits for the thread to end.
+    // Serialised with Start, so a concurrent Start cannot slip a new thread in between the
+    // signal and the wait and inherit the signal. On the thread itself it does not wait.
+    void Stop(const std::function<void()>& signal);
     // Waits for the thread to end; returns at once when called on the thread itself.
     void Join();
 

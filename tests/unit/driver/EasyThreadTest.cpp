@@ -185,6 +185,32 @@ TEST(EasyThread, ReplacingTheLoopCallbackWhileItRunsKeepsTheOldOneAliveForItsCal
     thread.Stop();
 }
 
+TEST(EasyThread, ConcurrentStartAndStopNeverLeaveARunningWorkerWithItsStopSignalled) {
+    // The loop waits on the stop event; a wait that ends while the worker is not stopping
+    // means a stop signal was left behind for a newer worker.
+    struct Waiter {
+        std::atomic<int> spurious{0};
+        int OnLoop(IEasyThread* t, intptr_t) {
+            if (t->WaitStop(2) == 0 && !t->IsStopping()) ++spurious;
+            return 0;
+        }
+    } host;
+    EasyThread thread;
+    thread.SetLoopCallback(std::make_unique<EasyThread::Callback<IEasyThread, Waiter>>(&host, &Waiter::OnLoop));
+    std::thread starter([&] {
+        for (int i = 0; i < 300; ++i) thread.Start(i);
+    });
+    std::thread stopper([&] {
+        for (int i = 0; i < 300; ++i) thread.Stop();
+    });
+    starter.join();
+    stopper.join();
+    thread.Start(0);
+    std::this_thread::sleep_for(20ms);
+    thread.Stop();
+    EXPECT_EQ(host.spurious, 0);
+}
+
 TEST(EasyThread, UserDataIsSetOnce) {
     EasyThread thread;
     int a = 1, b = 2;
