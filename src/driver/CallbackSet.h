@@ -1,39 +1,47 @@
 #pragma once
 
+#include "driver/ThreadCallback.h"
+
 #include <memory>
 #include <mutex>
 #include <utility>
 
 namespace driver {
 
-// The loop, start and exit callbacks of a worker thread. The owner replaces them under the
-// callback lock; the thread takes a shared reference for each call, so a callback replaced
-// while it runs is destroyed only when that call has returned.
-template <class TCallback>
+// The loop, start and exit callbacks of a worker thread of type TThread. The owner replaces
+// them under the callback lock; the thread takes a shared reference for each call, so a
+// callback replaced while it runs is destroyed only when that call has returned.
+template <class TThread>
 class CallbackSet {
 public:
-    enum Which { Loop, Start, Exit };
+    using CallbackPtr = std::unique_ptr<ThreadCallback<TThread>>;
 
-    std::recursive_mutex& Lock() { return lock_; }
+    void SetLoopCallback(CallbackPtr callback) { Set(kLoopCallback, std::move(callback)); }
+    void SetStartCallback(CallbackPtr callback) { Set(kStartCallback, std::move(callback)); }
+    void SetExitCallback(CallbackPtr callback) { Set(kExitCallback, std::move(callback)); }
+    std::recursive_mutex& CallbackLock() { return lock_; }
 
-    void Set(Which which, std::unique_ptr<TCallback> callback) {
-        std::shared_ptr<TCallback> fresh(std::move(callback));
-        std::shared_ptr<TCallback> old;
-        {
-            std::lock_guard lock(lock_);
-            old = std::exchange(slots_[which], std::move(fresh));
-        }
-        // The old one dies here or when its current call returns, outside the lock.
-    }
+protected:
+    enum Which { kLoopCallback, kStartCallback, kExitCallback };
 
-    std::shared_ptr<TCallback> Get(Which which) {
+    std::shared_ptr<ThreadCallback<TThread>> GetCallback(Which which) {
         std::lock_guard lock(lock_);
         return slots_[which];
     }
 
 private:
+    void Set(Which which, CallbackPtr callback) {
+        std::shared_ptr<ThreadCallback<TThread>> fresh(std::move(callback));
+        std::shared_ptr<ThreadCallback<TThread>> old;
+        {
+            std::lock_guard lock(lock_);
+            old = std::exchange(slots_[which], std::move(fresh));
+        }
+        // The old one dies here, outside the lock, or when its current call returns.
+    }
+
     std::recursive_mutex lock_;
-    std::shared_ptr<TCallback> slots_[3];
+    std::shared_ptr<ThreadCallback<TThread>> slots_[3];
 };
 
 } // namespace driver

@@ -16,10 +16,10 @@ void EasyThread::Stop() {
 
 void EasyThread::WorkerMain() {
     int result = 0;
-    if (auto start = callbacks_.Get(Callbacks::Start)) result = start->Call(this, context_.load());
+    if (auto start = GetCallback(kStartCallback)) result = start->Call(this, context_.load());
     if (result == 0) {
         while (worker_.IsCurrent()) {
-            auto loop = callbacks_.Get(Callbacks::Loop);
+            auto loop = GetCallback(kLoopCallback);
             if (!loop) {
                 // Nothing to call: sleep until stopped instead of waking every millisecond.
                 stopEvent_.Wait(driver::StopEvent::kInfinite);
@@ -36,7 +36,7 @@ void EasyThread::WorkerMain() {
         }
     }
     if (result != -1) {
-        if (auto exit = callbacks_.Get(Callbacks::Exit)) exit->Call(this, context_.load());
+        if (auto exit = GetCallback(kExitCallback)) exit->Call(this, context_.load());
     }
 }
 

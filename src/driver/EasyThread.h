@@ -12,39 +12,13 @@
 
 // One worker thread that calls its loop callback again and again until it is stopped or the
 // callback returns non-zero.
-class EasyThread : public IEasyThread {
+// Callbacks (loop, start, exit) are set with the CallbackSet operations; the thread owns them.
+class EasyThread : public IEasyThread, public driver::CallbackSet<IEasyThread> {
 public:
-    // A callback of a thread of type TThread: 0 = go on; other values end the loop; -1 also
-    // skips the exit callback.
     template <class TThread>
-    class ICallback {
-    public:
-        virtual ~ICallback() = default;
-        virtual int Call(TThread* thread, intptr_t context) = 0;
-    };
-
-    // Binds a callback to a member function of a host object.
+    using ICallback = driver::ThreadCallback<TThread>;
     template <class TThread, class T>
-    class Callback : public ICallback<TThread> {
-    public:
-        using Function = int (T::*)(TThread* thread, intptr_t context);
-
-        Callback(T* host, Function function, int adjustment = 0)
-            : host_(host), function_(function), adjustment_(adjustment) {}
-
-        int Call(TThread* thread, intptr_t context) override {
-            if (!host_ || !function_) return 0;
-            T* target = reinterpret_cast<T*>(reinterpret_cast<char*>(host_) + adjustment_);
-            return (target->*function_)(thread, context);
-        }
-
-    private:
-        T* host_;
-        Function function_;
-        int adjustment_;
-    };
-
-    using CallbackPtr = std::unique_ptr<ICallback<IEasyThread>>;
+    using Callback = driver::MemberThreadCallback<TThread, T>;
 
     EasyThread();
     ~EasyThread() override;
@@ -62,24 +36,15 @@ public:
     int WaitStop(uint32_t ms) override;
     bool IsStopping() override;
 
-    // Callbacks are replaced under the callback lock; the thread owns them.
-    void SetLoopCallback(CallbackPtr callback) { callbacks_.Set(Callbacks::Loop, std::move(callback)); }
-    void SetStartCallback(CallbackPtr callback) { callbacks_.Set(Callbacks::Start, std::move(callback)); }
-    void SetExitCallback(CallbackPtr callback) { callbacks_.Set(Callbacks::Exit, std::move(callback)); }
-    std::recursive_mutex& CallbackLock() { return callbacks_.Lock(); }
-
     intptr_t Context() const { return context_.load(); }
     // A worker thread exists (it may be leaving its loop).
     bool IsRunning() const { return worker_.Active(); }
 
 private:
-    using Callbacks = driver::CallbackSet<ICallback<IEasyThread>>;
-
     void WorkerMain();
 
     std::atomic<intptr_t> context_{0};
     std::recursive_mutex userLock_;
-    Callbacks callbacks_;
     driver::StopEvent stopEvent_;
     driver::WorkerHandle worker_;
 };

@@ -126,11 +126,11 @@ void RunableThread<N>::SchedulerMain() {
 template <int N>
 void RunableThread<N>::WorkerMain() {
     int result = 0;
-    if (auto start = callbacks_.Get(Callbacks::Start)) result = start->Call(this, context_.load());
+    if (auto start = this->GetCallback(this->kStartCallback)) result = start->Call(this, context_.load());
     if (result == 0) {
         while (worker_.IsCurrent()) {
             std::unique_ptr<BaseRunable> task;
-            auto loop = callbacks_.Get(Callbacks::Loop);
+            auto loop = this->GetCallback(this->kLoopCallback);
             {
                 std::unique_lock lock(queueLock_);
                 if (ready_.empty() && !loop) {
@@ -159,7 +159,7 @@ void RunableThread<N>::WorkerMain() {
         }
     }
     if (result != -1) {
-        if (auto exit = callbacks_.Get(Callbacks::Exit)) exit->Call(this, context_.load());
+        if (auto exit = this->GetCallback(this->kExitCallback)) exit->Call(this, context_.load());
     }
 }
 

@@ -17,10 +17,8 @@
 // A scheduler thread that makes posted tasks due after their interval, and a worker thread
 // that runs the due ones. Both block while there is nothing to do.
 template <int N>
-class RunableThread : public IRunableThread {
+class RunableThread : public IRunableThread, public driver::CallbackSet<IRunableThread> {
 public:
-    using CallbackPtr = std::unique_ptr<EasyThread::ICallback<IRunableThread>>;
-
     RunableThread();
     ~RunableThread() override;
     RunableThread(const RunableThread&) = delete;
@@ -37,19 +35,12 @@ public:
     int WaitStop(uint32_t ms) override;
     bool IsStopping() override;
 
-    void SetLoopCallback(CallbackPtr callback) { callbacks_.Set(Callbacks::Loop, std::move(callback)); }
-    void SetStartCallback(CallbackPtr callback) { callbacks_.Set(Callbacks::Start, std::move(callback)); }
-    void SetExitCallback(CallbackPtr callback) { callbacks_.Set(Callbacks::Exit, std::move(callback)); }
-    std::recursive_mutex& CallbackLock() { return callbacks_.Lock(); }
-
     intptr_t Context() const { return context_.load(); }
     // Tasks waiting in the scheduler's list / due and not yet taken by the worker.
     size_t ScheduledCount() const;
     size_t ReadyCount() const;
 
 private:
-    using Callbacks = driver::CallbackSet<EasyThread::ICallback<IRunableThread>>;
-
     void SchedulerMain();
     void WorkerMain();
 
@@ -58,7 +49,6 @@ private:
     mutable std::mutex queueLock_; // guards both lists
     std::condition_variable schedulerWake_;
     std::condition_variable workerWake_;
-    Callbacks callbacks_;
     std::deque<std::unique_ptr<BaseRunable>> ready_;
     std::deque<std::unique_ptr<BaseRunable>> scheduled_;
     driver::StopEvent stopEvent_;
