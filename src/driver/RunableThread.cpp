@@ -96,26 +96,28 @@ void RunableThread<N>::SchedulerMain() {
             BaseRunable& task = **it;
             if (task.startTick_ == 0) task.startTick_ = now;
             uint32_t elapsed = now - task.startTick_;
+            uint32_t left;
             if (elapsed >= task.interval) {
-                // Due: the next delay begins at the next pass, which follows at once.
-                task.startTick_ = 0;
+                // Due. Its next delay begins now; one without delay repeats at most every ms.
+                task.startTick_ = now;
                 if (task.runCount != 0 && task.runCount != -1) --task.runCount;
-                ready_.push_back(task.Clone());
-                madeReady = true;
-                sleepMs = 0;
+                if (auto copy = task.Clone()) {
+                    ready_.push_back(std::move(copy));
+                    madeReady = true;
+                }
                 if (task.runCount == 0) {
                     it = scheduled_.erase(it);
                     continue;
                 }
+                left = task.interval ? task.interval : 1;
             } else {
-                uint32_t left = task.interval - elapsed;
-                if (left < sleepMs) sleepMs = left;
+                left = task.interval - elapsed;
             }
+            if (left < sleepMs) sleepMs = left;
             if (task.blocking) break;
             ++it;
         }
         if (madeReady) workerWake_.notify_one();
-        if (sleepMs == 0) continue;
         if (sleepMs == std::numeric_limits<uint32_t>::max())
             schedulerWake_.wait(lock);
         else

@@ -112,6 +112,19 @@ TEST(RunableThread, EndlessTaskRepeatsAboutEveryIntervalUntilStopDestroysIt) {
     EXPECT_LE(uint64_t(after), (stopped - posted) / 20);
 }
 
+TEST(RunableThread, EndlessTaskWithoutIntervalIsPacedNotSpun) {
+    Recorder r;
+    RunableThread<0> thread;
+    ASSERT_EQ(thread.Start(0), 0);
+    uint64_t posted = platform::TickCount();
+    thread.Post(MakeTask(r, 1, 0, -1), false);
+    std::this_thread::sleep_for(50ms);
+    thread.Stop();
+    uint64_t elapsed = platform::TickCount() - posted;
+    EXPECT_GE(r.runs, 1);
+    EXPECT_LE(uint64_t(r.runs), elapsed + 1); // at most one run per millisecond
+}
+
 TEST(RunableThread, ATaskDoesNotRunBeforeItsInterval) {
     Recorder r;
     RunableThread<0> thread;
