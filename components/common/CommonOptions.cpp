@@ -2,26 +2,39 @@
 
 #include "DaemonLog.h"
 
-#include <cstring>
-
 namespace components {
 
-CommonOptions::Result CommonOptions::Take(int argc, char** argv, int& i)
+int CommonOptions::Parse(int argc, char** argv, const char* program, void (*usage)(std::FILE*), const OwnOption& own)
 {
-    const char* arg = argv[i];
-    if (std::strcmp(arg, "--pid-file") == 0 && i + 1 < argc) {
-        pidFile = argv[++i];
-        return Result::Taken;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (arg == "--pid-file" && value) {
+            pidFile = value;
+            ++i;
+            continue;
+        }
+        if (arg == "--foreground")
+            continue;
+        if (arg == "--verbose") {
+            SetLogVerbose(true);
+            continue;
+        }
+        if (arg == "--help" || arg == "-h") {
+            usage(stdout);
+            return 0;
+        }
+        const int used = own(arg, value);
+        if (used < 0)
+            return 2;
+        if (used == 0) {
+            std::fprintf(stderr, "%s: unknown or incomplete option %s\n", program, arg.c_str());
+            usage(stderr);
+            return 2;
+        }
+        i += used - 1;
     }
-    if (std::strcmp(arg, "--foreground") == 0)
-        return Result::Taken;
-    if (std::strcmp(arg, "--verbose") == 0) {
-        SetLogVerbose(true);
-        return Result::Taken;
-    }
-    if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0)
-        return Result::Help;
-    return Result::NotCommon;
+    return -1;
 }
 
 } // namespace components

@@ -1,17 +1,22 @@
 #pragma once
 
+#include <cstdio>
+#include <functional>
 #include <string>
 
 namespace components {
 
-// The options every component takes: --pid-file PATH, --foreground (the only way they run;
-// systemd and devcon do the detaching), --verbose, --help.
+// The command line of a component: the options every one takes (--pid-file PATH, --foreground,
+// the only way they run since systemd and devcon do the detaching, --verbose, --help) and its own.
 class CommonOptions {
 public:
-    enum class Result { NotCommon, Taken, Help };
+    // One of the component's own options: ARG, with VALUE the next word (null at the end).
+    // Returns the words used (1 or 2), 0 when ARG is none of its options, -1 when the value
+    // is bad (the handler has said why).
+    using OwnOption = std::function<int(const std::string& arg, const char* value)>;
 
-    // Looks at argv[i]; on Taken, I is left on the last word used.
-    Result Take(int argc, char** argv, int& i);
+    // Returns -1 to go on, or the exit status: 0 after --help, 2 after a usage error.
+    int Parse(int argc, char** argv, const char* program, void (*usage)(std::FILE*), const OwnOption& own);
 
     std::string pidFile;
 };

@@ -43,34 +43,28 @@ int main(int argc, char** argv)
     std::string phys = "kbdemu";
     components::CommonOptions common;
     emu::EmulatedKeyboard model;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        const auto taken = common.Take(argc, argv, i);
-        if (taken == components::CommonOptions::Result::Help) {
-            PrintUsage(stdout);
+    const int parsed = common.Parse(argc, argv, "kbdemu", PrintUsage, [&](const std::string& arg, const char* value) {
+        if (!value)
             return 0;
-        }
-        if (taken == components::CommonOptions::Result::Taken)
-            continue;
-        if (arg == "--uhid" && hasValue) {
-            uhidPath = argv[++i];
-        } else if (arg == "--firmware" && hasValue) {
+        if (arg == "--uhid") {
+            uhidPath = value;
+        } else if (arg == "--firmware") {
             char* end = nullptr;
-            const unsigned long v = std::strtoul(argv[++i], &end, 16);
-            if (*end != 0 || end == argv[i] || v > 0xFFFF) {
-                std::fprintf(stderr, "kbdemu: bad firmware version %s\n", argv[i]);
-                return 2;
+            const unsigned long v = std::strtoul(value, &end, 16);
+            if (*end != 0 || end == value || v > 0xFFFF) {
+                std::fprintf(stderr, "kbdemu: bad firmware version %s\n", value);
+                return -1;
             }
             model.SetFirmwareVersion(static_cast<std::uint16_t>(v));
-        } else if (arg == "--phys" && hasValue) {
-            phys = argv[++i];
+        } else if (arg == "--phys") {
+            phys = value;
         } else {
-            std::fprintf(stderr, "kbdemu: unknown or incomplete option %s\n", arg.c_str());
-            PrintUsage(stderr);
-            return 2;
+            return 0;
         }
-    }
+        return 2;
+    });
+    if (parsed >= 0)
+        return parsed;
 
     model.SetReportLog([](const std::string& line) {
         std::fprintf(stdout, "%s\n", line.c_str());

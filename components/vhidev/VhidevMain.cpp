@@ -34,26 +34,17 @@ int main(int argc, char** argv)
     std::string uhidPath = "/dev/uhid";
     std::string name = "kbcompanion virtual device";
     components::CommonOptions common;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        const auto taken = common.Take(argc, argv, i);
-        if (taken == components::CommonOptions::Result::Help) {
-            PrintUsage(stdout);
+    const int parsed = common.Parse(argc, argv, "vhidev", PrintUsage, [&](const std::string& arg, const char* value) {
+        if (arg == "--uhid" && value)
+            uhidPath = value;
+        else if (arg == "--name" && value)
+            name = value;
+        else
             return 0;
-        }
-        if (taken == components::CommonOptions::Result::Taken)
-            continue;
-        if (arg == "--uhid" && hasValue) {
-            uhidPath = argv[++i];
-        } else if (arg == "--name" && hasValue) {
-            name = argv[++i];
-        } else {
-            std::fprintf(stderr, "vhidev: unknown or incomplete option %s\n", arg.c_str());
-            PrintUsage(stderr);
-            return 2;
-        }
-    }
+        return 2;
+    });
+    if (parsed >= 0)
+        return parsed;
 
     components::SignalFd signals;
     components::UhidDeviceFile uhid;

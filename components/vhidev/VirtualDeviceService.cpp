@@ -53,25 +53,18 @@ bool VirtualDeviceService::HandleEvent(const uhid_event& event)
             ++injected_;
         return true;
     }
-    case UHID_GET_REPORT: {
-        // No feature or input report can be read back; answer at once so the caller does not
-        // wait for the kernel's time-out.
+    case UHID_GET_REPORT:
+    case UHID_SET_REPORT: {
+        // No report can be read back or set; answer at once so the caller does not wait for
+        // the kernel's time-out. The id sits at the same place in both requests and replies.
         uhid_event reply;
         std::memset(&reply, 0, sizeof reply);
-        reply.type = UHID_GET_REPORT_REPLY;
+        reply.type = event.type == UHID_GET_REPORT ? UHID_GET_REPORT_REPLY : UHID_SET_REPORT_REPLY;
         reply.u.get_report_reply.id = event.u.get_report.id;
         reply.u.get_report_reply.err = EIO;
         port_.Write(reply);
-        return true;
-    }
-    case UHID_SET_REPORT: {
-        uhid_event reply;
-        std::memset(&reply, 0, sizeof reply);
-        reply.type = UHID_SET_REPORT_REPLY;
-        reply.u.set_report_reply.id = event.u.set_report.id;
-        reply.u.set_report_reply.err = EIO;
-        port_.Write(reply);
-        ++dropped_;
+        if (event.type == UHID_SET_REPORT)
+            ++dropped_;
         return true;
     }
     default:

@@ -70,45 +70,34 @@ int main(int argc, char** argv)
     uid_t user = 0;
     bool haveUser = false;
 
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        const auto taken = common.Take(argc, argv, i);
-        if (taken == components::CommonOptions::Result::Help) {
-            PrintUsage(stdout);
+    const int parsed = common.Parse(argc, argv, "vhidflt", PrintUsage, [&](const std::string& arg, const char* value) {
+        if (!value)
             return 0;
-        }
-        if (taken == components::CommonOptions::Result::Taken)
-            continue;
-        if (arg == "--vid" && hasValue) {
-            haveVendor = ParseId(argv[++i], vendor);
-            if (!haveVendor) {
-                std::fprintf(stderr, "vhidflt: bad vendor id %s\n", argv[i]);
-                return 2;
+        if (arg == "--vid" || arg == "--pid") {
+            const bool vid = arg == "--vid";
+            if (!ParseId(value, vid ? vendor : product)) {
+                std::fprintf(stderr, "vhidflt: bad %s id %s\n", vid ? "vendor" : "product", value);
+                return -1;
             }
-        } else if (arg == "--pid" && hasValue) {
-            haveProduct = ParseId(argv[++i], product);
-            if (!haveProduct) {
-                std::fprintf(stderr, "vhidflt: bad product id %s\n", argv[i]);
-                return 2;
-            }
-        } else if (arg == "--user" && hasValue) {
-            if (!vhidflt::ResolveUser(argv[++i], user)) {
-                std::fprintf(stderr, "vhidflt: no such user %s\n", argv[i]);
-                return 2;
+            (vid ? haveVendor : haveProduct) = true;
+        } else if (arg == "--user") {
+            if (!vhidflt::ResolveUser(value, user)) {
+                std::fprintf(stderr, "vhidflt: no such user %s\n", value);
+                return -1;
             }
             haveUser = true;
             policy = vhidflt::PeerPolicy(user);
-        } else if (arg == "--socket" && hasValue) {
-            socketPath = argv[++i];
-        } else if (arg == "--uinput" && hasValue) {
-            uinputPath = argv[++i];
+        } else if (arg == "--socket") {
+            socketPath = value;
+        } else if (arg == "--uinput") {
+            uinputPath = value;
         } else {
-            std::fprintf(stderr, "vhidflt: unknown or incomplete option %s\n", arg.c_str());
-            PrintUsage(stderr);
-            return 2;
+            return 0;
         }
-    }
+        return 2;
+    });
+    if (parsed >= 0)
+        return parsed;
     if (!haveVendor || !haveProduct) {
         std::fprintf(stderr, "vhidflt: --vid and --pid are required\n");
         PrintUsage(stderr);
