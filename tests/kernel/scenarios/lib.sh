@@ -12,13 +12,15 @@ step() { echo "-- [$(( $(date +%s) - kt_start )) s] $*"; }
 fail() { echo "FAIL: $*"; exit 1; }
 pass() { step "passed"; exit 0; }
 
+# Functions share the shell's variables: those that call others keep their own prefixes.
+
 # wait_until SECONDS COMMAND...: runs COMMAND every fifth of a second until it succeeds.
 wait_until() {
-    _limit=$(( $1 * 5 )); shift
-    _n=0
+    _wu_limit=$(( $1 * 5 )); shift
+    _wu_i=0
     while ! "$@" >/dev/null 2>&1; do
-        _n=$((_n + 1))
-        [ "$_n" -ge "$_limit" ] && return 1
+        _wu_i=$((_wu_i + 1))
+        [ "$_wu_i" -ge "$_wu_limit" ] && return 1
         sleep 0.2
     done
     return 0
@@ -121,10 +123,10 @@ need() {
 send_packets() { "$KT_TOOLS/kt-hidraw-write" "$@" || fail "writing to $1 failed"; }
 
 # keys_seen NAME: the key presses and releases ("CODE VALUE SCAN") a kt-evdev reader logged since
-# its last mark, one a line. Autorepeats are left out: a slow guest may hold a key long enough.
+# its last mark, one a line.
 keys_seen() {
     eval "_from=\${kt_mark_$1:-0}"
-    sed -n "$((_from + 1)),\$ s/^key [^ ]* \([0-9]*\) \([01]\) scan=\(.*\)\$/\1 \2 \3/p" "$KT_RESULTS/$1.log"
+    sed -n "$((_from + 1)),\$ s/^key [^ ]* \([0-9]*\) \([0-9]\) scan=\(.*\)\$/\1 \2 \3/p" "$KT_RESULTS/$1.log"
 }
 
 # mark NAME: later keys_seen and expect_keys look only at what the reader logs from now on.
@@ -135,20 +137,20 @@ mark() { eval "kt_mark_$1=$(wc -l <"$KT_RESULTS/$1.log")"; }
 # key code: the readers' nodes are read in parallel, so only each key's own order is fixed.
 expect_keys() {
     cat >/tmp/kt-expected
-    _want=$(wc -l </tmp/kt-expected)
-    _limit=$(( $2 * 5 )); _n=0
-    while [ "$(keys_seen "$1" | wc -l)" -lt "$_want" ] && [ "$_n" -lt "$_limit" ]; do
-        sleep 0.2; _n=$((_n + 1))
+    _ek_want=$(wc -l </tmp/kt-expected)
+    _ek_limit=$(( $2 * 5 )); _ek_i=0
+    while [ "$(keys_seen "$1" | wc -l)" -lt "$_ek_want" ] && [ "$_ek_i" -lt "$_ek_limit" ]; do
+        sleep 0.2; _ek_i=$((_ek_i + 1))
     done
     sleep 0.5
     keys_seen "$1" >/tmp/kt-seen
-    for _code in $(cut -d' ' -f1 /tmp/kt-expected /tmp/kt-seen | sort -u); do
-        grep "^$_code " /tmp/kt-expected >/tmp/kt-a || true
-        grep "^$_code " /tmp/kt-seen >/tmp/kt-b || true
+    for _ek_code in $(cut -d' ' -f1 /tmp/kt-expected /tmp/kt-seen | sort -u); do
+        grep "^$_ek_code " /tmp/kt-expected >/tmp/kt-a || true
+        grep "^$_ek_code " /tmp/kt-seen >/tmp/kt-b || true
         if ! cmp -s /tmp/kt-a /tmp/kt-b; then
             echo "expected from $1:"; cat /tmp/kt-expected
             echo "seen from $1:"; cat /tmp/kt-seen
-            fail "the key events of $1 differ (key $_code)"
+            fail "the key events of $1 differ (key $_ek_code)"
         fi
     done
 }
@@ -184,10 +186,10 @@ lines() {
 # those matching REGEX since the mark; waits for them, then half a second for stray ones.
 expect_lines() {
     cat >/tmp/kt-expected
-    _want=$(wc -l </tmp/kt-expected)
-    _limit=$(( $3 * 5 )); _n=0
-    while [ "$(lines "$1" "$2" | wc -l)" -lt "$_want" ] && [ "$_n" -lt "$_limit" ]; do
-        sleep 0.2; _n=$((_n + 1))
+    _el_want=$(wc -l </tmp/kt-expected)
+    _el_limit=$(( $3 * 5 )); _el_i=0
+    while [ "$(lines "$1" "$2" | wc -l)" -lt "$_el_want" ] && [ "$_el_i" -lt "$_el_limit" ]; do
+        sleep 0.2; _el_i=$((_el_i + 1))
     done
     sleep 0.5
     lines "$1" "$2" >/tmp/kt-seen
@@ -219,3 +221,8 @@ hidraw_of_interface() {
     done
     return 0
 }
+
+# nothing_held NODE...: no key is down on any of the evdev nodes (EVIOCGKEY); prints what is.
+nothing_held() { [ $# -eq 0 ] || "$KT_TOOLS/kt-evdev" held "$@"; }
+# key_down CODE NODE...: key CODE (evdev code) is down on one of the nodes.
+key_down() { _kd_code=$1; shift; "$KT_TOOLS/kt-evdev" held "$@" | grep -q " $_kd_code\$"; }

@@ -1,7 +1,8 @@
 // Small evdev probe for the real-kernel scenarios.
 //   kt-evdev read [--grab] NODE...  prints "ready" once every node is open (and grabbed), then
-//                                   "key NODE CODE VALUE scan=0xUSAGE" per key event until
-//                                   SIGTERM; the scan is the MSC_SCAN that came before the key.
+//                                   "key NODE CODE VALUE scan=0xUSAGE" per press (1) and
+//                                   release (0) until SIGTERM; the scan is the MSC_SCAN that
+//                                   came before the key. Autorepeats are left out.
 //   kt-evdev held NODE...           prints "held NODE CODE" for every key that is down;
 //                                   exit 0 when none is, 1 when some key is held.
 //   kt-evdev grab NODE              tries EVIOCGRAB: exit 0 (and releases it) or 3 on EBUSY.
@@ -75,7 +76,7 @@ int Read(const std::vector<std::string>& paths, bool grab) {
             for (ssize_t k = 0; got > 0 && k < got / static_cast<ssize_t>(sizeof(input_event)); ++k) {
                 if (ev[k].type == EV_MSC && ev[k].code == MSC_SCAN) {
                     nodes[i].scan = static_cast<unsigned>(ev[k].value);
-                } else if (ev[k].type == EV_KEY) {
+                } else if (ev[k].type == EV_KEY && ev[k].value != 2) {
                     std::printf("key %s %u %d scan=0x%x\n", nodes[i].path.c_str(), ev[k].code, ev[k].value,
                                 nodes[i].scan);
                     nodes[i].scan = 0;
