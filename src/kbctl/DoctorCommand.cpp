@@ -68,9 +68,12 @@ Check KeyboardCheck(hid::HidBackend& backend, const AppConfig& config)
     hid::HidDevice device;
     if (!device.Open(path, hid::HidDevice::kReadWriteShared)) {
         const int error = errno;
+        if (error == EACCES || error == EPERM)
+            return {"keyboard", false,
+                    ids + " found but not open to this user: run " + std::string(kInstall) +
+                        " for its udev rule, then unplug and replug it"};
         return {"keyboard", false,
-                "keyboard " + ids + " found but cannot be opened (" + std::strerror(error) + "): run " + kInstall +
-                    " for its udev rule, then unplug and replug it"};
+                ids + " found but cannot be opened (" + std::strerror(error) + "): unplug and replug it"};
     }
     return {"keyboard", true, ids + " found and opened"};
 }
@@ -85,9 +88,12 @@ Check VirtualDeviceCheck(hid::HidBackend& backend)
             continue;
         if (!backend.Open(r.path, 0x40000000u)) {
             const int error = errno;
+            if (error == EACCES || error == EPERM)
+                return {"virtual device", false,
+                        "present as " + NodeName(r.node) + " but not writable by this user: run " + kInstall};
             return {"virtual device", false,
-                    "present as " + NodeName(r.node) + " but not writable (" + std::strerror(error) + "): run " +
-                        kInstall};
+                    "present as " + NodeName(r.node) + " but cannot be opened (" + std::strerror(error) +
+                        "): restart it (sudo systemctl restart kbcompanion-vhidev)"};
         }
         return {"virtual device", true, "present as " + NodeName(r.node) + " and writable"};
     }

@@ -34,4 +34,7 @@ grep -q 'client 1 connected' "$work/daemon.log" || fail "the daemon saw no clien
 kill "$daemon"; wait "$daemon" 2>/dev/null || true; daemon=
 "$kbctl" --dir "$app" --simulate doctor >"$work/out" || true
 grep -q '^capture daemon: not running' "$work/out" || fail "a stopped daemon"
+# A keyboard that is listed but whose node cannot be opened.
+"$kbctl" --dir "$app" --sysfs "$(dirname "$0")/../../fixtures/sysfs/basic" --dev "$work/dev" doctor >"$work/out" || true
+grep -q '^keyboard: 1209:0001 found but cannot be opened' "$work/out" || fail "an unopenable keyboard"
 echo "doctor test passed"
