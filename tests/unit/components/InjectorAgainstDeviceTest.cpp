@@ -1,0 +1,81 @@
+// The program's injector (VHidev) writing into the virtual device's logic: every packet it
+// writes becomes the input report the kernel would turn into keys, buttons and usages.
+#include "RecordingUhidPort.h"
+#include "VirtualDeviceService.h"
+#include "driver/VHidev.h"
+#include "hid/HidConnection.h"
+#include "hid/HidHandle.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Stands for the vendor collection's hidraw node: a write arrives at the device as UHID_OUTPUT.
+class PacketBridge : public hid::HidConnection {
+public:
+    explicit PacketBridge(vhidev::VirtualDeviceService& device)
+        : device_(device)
+    {
+    }
+    int TraceValue() const override { return 7; }
+    bool GetAttributes(hid::HidAttributes&) override { return false; }
+    bool GetCaps(hid::HidCaps&) override { return false; }
+    bool GetFeature(uint8_t*, size_t) override { return false; }
+    bool SetFeature(const uint8_t*, size_t) override { return false; }
+    long Write(const uint8_t* buffer, size_t length) override
+    {
+        device_.HandleEvent(OutputEvent(Bytes(buffer, buffer + length)));
+        return static_cast<long>(length);
+    }
+
+private:
+    vhidev::VirtualDeviceService& device_;
+};
+
+Bytes Report(const uhid_event& e)
+{
+    return Bytes(e.u.input2.data, e.u.input2.data + e.u.input2.size);
+}
+
+Bytes Padded(Bytes head, std::size_t size)
+{
+    head.resize(size, 0);
+    return head;
+}
+
+} // namespace
+
+TEST(InjectorAgainstDevice, EveryInjectionBecomesItsInputReport)
+{
+    RecordingUhidPort port;
+    vhidev::VirtualDeviceService device(port);
+    ASSERT_TRUE(device.Create("test"));
+    VHidev injector;
+    injector.SetHandle(hid::HidHandle(std::make_shared<PacketBridge>(device)));
+
+    EXPECT_EQ(injector.PressUsage(0x07, 0x04, true), 1);
+    EXPECT_EQ(injector.PressUsage(0x07, 0xE1, true), 1);
+    EXPECT_EQ(injector.PressUsage(0x0C, 0xCD, true), 1);
+    EXPECT_EQ(injector.PressUsage(0x01, 0x81, true), 1);
+    EXPECT_EQ(injector.PressUsage(0x05, 0x01, true), 1);
+    injector.ReleaseAll();
+
+    const auto inputs = port.OfType(UHID_INPUT2);
+    ASSERT_EQ(inputs.size(), 9u);
+    Bytes keyboard = Padded({0x01, 0x00, 0x10}, 34);
+    EXPECT_EQ(Report(inputs[0]), keyboard);
+    keyboard[1 + 1 + 0xE1 / 8] |= 1 << (0xE1 % 8);
+    EXPECT_EQ(Report(inputs[1]), keyboard);
+    EXPECT_EQ(Report(inputs[2]), (Bytes{0x03, 0xCD, 0x00}));
+    EXPECT_EQ(Report(inputs[3]), (Bytes{0x04, 0x81, 0x00}));
+    EXPECT_EQ(Report(inputs[4]), (Bytes{0x02, 0x02, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(Report(inputs[5]), Padded({0x01}, 34));
+    EXPECT_EQ(Report(inputs[6]), Padded({0x02}, 5));
+    EXPECT_EQ(Report(inputs[7]), Padded({0x03}, 3));
+    EXPECT_EQ(Report(inputs[8]), Padded({0x04}, 3));
+    EXPECT_EQ(device.Dropped(), 0u);
+}
