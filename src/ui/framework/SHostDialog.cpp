@@ -34,6 +34,7 @@ int SHostDialog::DoModal(QWidget* parent)
     result_ = IDCANCEL;
     if (!IsWindow() && !CreateEx(parent))
         return -1;
+    SetOwner(parent);
     QPointer<SHostDialog> guard(this);
     setWindowModality(Qt::ApplicationModal);
     running_ = true;

@@ -54,11 +54,7 @@ bool SHostWnd::CreateEx(QWidget* parent, int x, int y, int cx, int cy)
     }
     if (!InitFromXml(doc.document_element()))
         return false;
-    if (parent && parent->window()) {
-        winId();
-        if (QWindow* own = windowHandle(); own && parent->window()->windowHandle())
-            own->setTransientParent(parent->window()->windowHandle());
-    }
+    SetOwner(parent);
     if (cx > 0 && cy > 0)
         resize(cx, cy);
     if (x != 0 || y != 0)
@@ -112,6 +108,15 @@ bool SHostWnd::InitFromXml(pugi::xml_node layout)
     root_->setGeometry(rect());
     root_->show();
     return true;
+}
+
+void SHostWnd::SetOwner(QWidget* owner)
+{
+    if (!owner || !owner->window() || owner->window() == this)
+        return;
+    winId();
+    if (QWindow* own = windowHandle(); own && owner->window()->windowHandle())
+        own->setTransientParent(owner->window()->windowHandle());
 }
 
 SWindow* SHostWnd::FindChildByName(const QString& name, int depth) const

@@ -34,6 +34,8 @@ public:
     // Builds the window from a layout element directly (tests, generated layouts).
     bool InitFromXml(pugi::xml_node layout);
     QString GetLayoutKey() const { return layoutKey_; }
+    // Keeps the window above `owner`'s window (a transient window, not a child).
+    void SetOwner(QWidget* owner);
     SWindow* GetRoot() const { return root_; }
 
     // ---- messages ------------------------------------------------------------------

@@ -5,6 +5,20 @@
 
 namespace {
 
+// Used when the resource folder has no message-box layout, so that warnings still
+// reach the user.
+const char* const kBuiltinLayout = R"(
+<layout title="Message" width="420" height="190">
+  <root colorBkgnd="#1b1e26">
+    <text name="msgtitle" pos="18,10,-18,@26" colorText="#e6e8ee" font="bold:1"/>
+    <window name="msgicon" pos="22,56,@40,@40"/>
+    <text name="msgtext" pos="78,46,-22,-60" multiLines="1" valign="center" colorText="#e6e8ee"/>
+    <button name="button1st" pos="-232,-50,@100,@32" colorBkgnd="#3d8bfd" radius="6" colorText="#ffffff" align="center"/>
+    <button name="button2nd" pos="-122,-50,@100,@32" colorBkgnd="#2a2f3c" radius="6" colorText="#e6e8ee" align="center"/>
+    <button name="button3rd" pos="-342,-50,@100,@32" visible="0"/>
+  </root>
+</layout>)";
+
 SMessageBoxResponder& Responder()
 {
     static SMessageBoxResponder responder;
@@ -139,5 +153,11 @@ int SMessageBox(QWidget* owner, const QString& text, const QString& caption, UIN
     if (Responder())
         return Responder()(text, caption, type);
     SMessageBoxDlg dialog(text, caption, type);
+    SApplication* app = SApplication::Instance();
+    if (!app || !app->HasResource(QStringLiteral("LAYOUT"), QStringLiteral("SYS_XML_MSGBOX"))) {
+        pugi::xml_document doc;
+        doc.load_string(kBuiltinLayout);
+        dialog.InitFromXml(doc.document_element());
+    }
     return dialog.DoModal(owner);
 }

@@ -11,7 +11,8 @@ class QWidget;
 // controls are msgicon, msgtitle, msgtext and button1st, button2nd, button3rd.
 // `type`: MB_OK, MB_OKCANCEL or MB_YESNO, plus an MB_ICON* flag. Returns the button
 // that closed it (IDOK, IDCANCEL, IDYES, IDNO); closing the window counts as Cancel
-// (No for MB_YESNO, OK for MB_OK). `owner` may be null. -1 when the layout is missing.
+// (No for MB_YESNO, OK for MB_OK). `owner` may be null. Without the layout resource a
+// plain built-in layout is used.
 int SMessageBox(QWidget* owner, const QString& text, const QString& caption, UINT type);
 
 // Answers message boxes without showing them while set (tests, scripted runs).

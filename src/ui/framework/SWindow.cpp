@@ -326,6 +326,7 @@ void SWindow::SetWindowText(const QString& text, bool translate)
     translateText_ = translate;
     textSource_ = text;
     text_ = translate ? Tr(text) : text;
+    setAccessibleName(text_);
     update();
 }
 
@@ -584,6 +585,7 @@ void SWindow::OnLanguageChanged()
 {
     if (translateText_) {
         text_ = Tr(textSource_);
+        setAccessibleName(text_);
         update();
     }
     if (translateTip_)

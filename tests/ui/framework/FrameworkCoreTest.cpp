@@ -6,6 +6,7 @@
 #include "ui/framework/SButton.h"
 #include "ui/framework/SCheckBox.h"
 #include "ui/framework/SHostDialog.h"
+#include "ui/framework/SMessageBox.h"
 #include "ui/framework/SRadioBox.h"
 #include "ui/framework/SSkinObj.h"
 #include "ui/framework/SSliderBar.h"
@@ -541,6 +542,19 @@ private slots:
         QCOMPARE(destroyedControls, 3);
         host->DestroyWindow();
         QCOMPARE(destroyedControls, 3);
+    }
+
+    // Last: replaces the application object by one without resources.
+    void messageBoxWithoutItsLayoutStillAsks()
+    {
+        fx.reset();
+        SApplication bare;
+        SHostDialog::SetModalHook([](SHostDialog* dlg) {
+            QCOMPARE(dlg->FindChildByName("msgtext")->GetWindowText(), QString("Please insert USB device!"));
+            QTest::mouseClick(dlg->FindChildByName("button2nd"), Qt::LeftButton, {}, QPoint(5, 5));
+        });
+        QCOMPARE(SMessageBox(nullptr, "Please insert USB device!", "Warning", MB_OKCANCEL), IDCANCEL);
+        SHostDialog::SetModalHook(nullptr);
     }
 };
 

@@ -1,5 +1,6 @@
 // The control gallery: a tool for looking at the framework's controls.
-//   ui_gallery --gallery [--tab N] [--lang cn|en] [--uires DIR]
+//   ui_gallery --gallery [--tab N] [--lang cn|en] [--uires DIR] [--open msgbox|menu]
+// --open shows the message box or the popup menu once the window is up (for screenshots).
 #include "GalleryWindow.h"
 
 #include "ui/framework/SApplication.h"
@@ -8,6 +9,7 @@
 #include "ui/framework/STranslatorMgr.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QDir>
 #include <QStringList>
 #include <cstdio>
@@ -52,5 +54,13 @@ int main(int argc, char** argv)
         tabs->SetCurSel(option("--tab", QStringLiteral("0")).toInt());
     window.CenterWindow();
     window.ShowWindow(SW_SHOWNORMAL);
+    QString open = option("--open", QString());
+    if (!open.isEmpty()) {
+        QTimer::singleShot(400, &window, [&window, open] {
+            const char* button = open == u"menu" ? "btn_more" : "btn_question";
+            if (SWindow* w = window.FindChildByName(QString::fromLatin1(button)))
+                w->FireCommand();
+        });
+    }
     return app.Run(&window);
 }
