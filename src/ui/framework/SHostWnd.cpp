@@ -137,13 +137,18 @@ SWindow* SHostWnd::FindChildByID(int id, int depth) const
     return root_->FindChildByID(id, depth);
 }
 
-LRESULT SHostWnd::SendMessage(UINT msg, WPARAM wp, LPARAM lp)
+LRESULT SHostWnd::SendMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled)
 {
+    if (handled)
+        *handled = false;
     if (!created_)
         return 0;
     LRESULT result = 0;
-    if (ProcessWindowMessage(msg, wp, lp, result))
+    if (ProcessWindowMessage(msg, wp, lp, result)) {
+        if (handled)
+            *handled = true;
         return result;
+    }
     return DefWindowMessage(msg, wp, lp);
 }
 

@@ -39,8 +39,9 @@ public:
     SWindow* GetRoot() const { return root_; }
 
     // ---- messages ------------------------------------------------------------------
-    // Runs the handler now; 0 when the window does not exist.
-    LRESULT SendMessage(UINT msg, WPARAM wp = 0, LPARAM lp = 0);
+    // Runs the handler now; 0 when the window does not exist. `handled` (optional) tells
+    // whether ProcessWindowMessage took the message (else the default handling ran).
+    LRESULT SendMessage(UINT msg, WPARAM wp = 0, LPARAM lp = 0, bool* handled = nullptr);
     // Queues the message on the event loop; safe from any thread.
     bool PostMessage(UINT msg, WPARAM wp = 0, LPARAM lp = 0);
     // The framework's own handling of a message (close, destroy, system commands).

@@ -387,7 +387,12 @@ private slots:
     {
         auto* raw = new RecordingHost;
         auto host = MakeHost(kLayout, raw);
-        QCOMPARE(host->SendMessage(WM_USER + 1, 40, 2), LRESULT(42));
+        bool handled = false;
+        QCOMPARE(host->SendMessage(WM_USER + 1, 40, 2, &handled), LRESULT(42));
+        QVERIFY(handled);
+        QCOMPARE(host->SendMessage(WM_USER + 7, 1, 1, &handled), LRESULT(0));
+        QVERIFY(!handled);
+        raw->messages.clear();
         // Posted messages arrive later, in order, also from another thread.
         std::thread poster([&] {
             for (int i = 0; i < 3; ++i)
@@ -395,12 +400,12 @@ private slots:
         });
         poster.join();
         raw->PostMessage(WM_COMMAND, MAKEWPARAM(6, 0), 0);
-        QCOMPARE(raw->messages.size(), size_t(1));
-        QTRY_COMPARE(raw->messages.size(), size_t(5));
-        QCOMPARE(raw->messages[1], (std::pair<UINT, WPARAM>(WM_USER + 1, 0)));
-        QCOMPARE(raw->messages[3], (std::pair<UINT, WPARAM>(WM_USER + 1, 2)));
-        QCOMPARE(LOWORD(raw->messages[4].second), 6u);
-        QCOMPARE(HIWORD(raw->messages[4].second), 0u);
+        QCOMPARE(raw->messages.size(), size_t(0));
+        QTRY_COMPARE(raw->messages.size(), size_t(4));
+        QCOMPARE(raw->messages[0], (std::pair<UINT, WPARAM>(WM_USER + 1, 0)));
+        QCOMPARE(raw->messages[2], (std::pair<UINT, WPARAM>(WM_USER + 1, 2)));
+        QCOMPARE(LOWORD(raw->messages[3].second), 6u);
+        QCOMPARE(HIWORD(raw->messages[3].second), 0u);
 
         // SC_CLOSE becomes WM_CLOSE, whose default ends the window: WM_DESTROY, the
         // destroy listeners, no more messages.
