@@ -22,7 +22,6 @@ struct PendingWrite {
     std::condition_variable finished;
     bool done = false;
     long result = -1;
-    int error = 0;
     std::vector<uint8_t> bytes;
 };
 
@@ -49,10 +48,8 @@ size_t OverlappedWrite(const HidHandle& handle, const uint8_t* buffer, size_t le
             try {
                 std::thread([pending, connection] {
                     const long result = connection->Write(pending->bytes.data(), pending->bytes.size());
-                    const int error = errno;
                     std::lock_guard guard(pending->mutex);
                     pending->result = result;
-                    pending->error = error;
                     pending->done = true;
                     pending->finished.notify_all();
                 }).detach();
@@ -60,16 +57,20 @@ size_t OverlappedWrite(const HidHandle& handle, const uint8_t* buffer, size_t le
                 started = false;
             }
             if (started) {
+                // The write runs on its own thread, so from here on it is in progress: the
+                // same diagnostic sequence as any asynchronous write that did not finish at once.
+                Trace("写文件错误(%04x,%d)\n", static_cast<unsigned>(handle.TraceValue()), EINPROGRESS);
                 std::unique_lock lock(pending->mutex);
                 const auto limit = timeoutMs < 0 ? std::chrono::milliseconds::max() : std::chrono::milliseconds(timeoutMs);
                 const bool done = timeoutMs < 0 ? (pending->finished.wait(lock, [&] { return pending->done; }), true)
                                                 : pending->finished.wait_for(lock, limit, [&] { return pending->done; });
                 if (!done) {
                     Trace("超时索引错误\n");
-                } else if (pending->result < 0) {
-                    Trace("写文件错误(%04x,%d)\n", static_cast<unsigned>(handle.TraceValue()), pending->error);
                 } else {
-                    written = static_cast<size_t>(pending->result);
+                    Trace("asynchronous write succeed : %d\n", handle.TraceValue());
+                    // A write the device refused finished with nothing transferred.
+                    if (pending->result > 0)
+                        written = static_cast<size_t>(pending->result);
                 }
             } else {
                 Trace("写文件错误(%04x,%d)\n", static_cast<unsigned>(handle.TraceValue()), EAGAIN);

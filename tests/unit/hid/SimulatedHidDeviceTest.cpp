@@ -4,11 +4,14 @@
 #include "hid/KeyboardNotifications.h"
 #include "hid/OverlappedWrite.h"
 #include "hid/SimulatedHidBackend.h"
+#include "TraceCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <poll.h>
 #include <thread>
 
@@ -148,6 +151,58 @@ TEST_F(SimulatedHid, WriteGivesUpAfterThreeSeconds)
     EXPECT_EQ(device.Write(buffer.data()), 0u);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(HidDevice::kWriteTimeoutMs));
     backend.SetWriteStall(false);
+}
+
+TEST_F(SimulatedHid, WriteTracesEachStepOfTheWrite)
+{
+    auto& backend = Make();
+    HidDevice device(backend_);
+    ASSERT_TRUE(device.Open(kCommandPath, HidDevice::kReadWriteShared));
+    const hid::HidHandle open = device.Handle();
+    const unsigned fd = static_cast<unsigned>(open.TraceValue());
+    const std::array<uint8_t, 8> report = {0x07, 0xF1};
+    auto line = [](const char* format, auto... values) {
+        char text[160];
+        std::snprintf(text, sizeof text, format, values...);
+        return std::string(text);
+    };
+    auto start = [&](unsigned handle, int timeoutMs, int length) {
+        return line("写(异步)USB设备 handle=%08x, data=%08x, len=8, timeout=%d\n", handle,
+                    static_cast<unsigned>(reinterpret_cast<uintptr_t>(report.data())), timeoutMs)
+               + line("正在写入... %d\n", length);
+    };
+    const std::string pending = line("写文件错误(%04x,%d)\n", fd, EINPROGRESS);
+    const std::string finished = line("asynchronous write succeed : %d\n", int(fd));
+
+    struct Case {
+        const char* what;
+        hid::HidHandle handle;
+        int timeoutMs;
+        uint16_t outputLength;
+        bool stalled;
+        size_t written;
+        std::string trace;
+    };
+    const Case cases[] = {
+        {"finished", open, 3000, 8, false, 8, start(fd, 3000, 8) + pending + finished + "已写长度为 8\n"},
+        {"cut to the output report", open, 3000, 4, false, 4, start(fd, 3000, 4) + pending + finished + "已写长度为 4\n"},
+        {"no output report", open, 3000, 0, false, 8, start(fd, 3000, 8) + pending + finished + "已写长度为 8\n"},
+        {"still pending", open, 50, 8, true, 0, start(fd, 50, 8) + pending + "超时索引错误\n已写长度为 0\n"},
+        {"failed open", hid::HidHandle::Failed(), 3000, 8, false, 0,
+         start(0xFFFFFFFFu, 3000, 8) + line("写文件错误(%04x,%d)\n", 0xFFFFFFFFu, EBADF) + "已写长度为 0\n"},
+        {"never opened", hid::HidHandle(), 3000, 8, false, 0, "已写长度为 0\n"},
+        {"no time", open, 0, 8, false, 0, "已写长度为 0\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        backend.SetWriteStall(c.stalled);
+        hid::HidCaps caps;
+        caps.outputReportByteLength = c.outputLength;
+        TraceCapture traces;
+        EXPECT_EQ(hid::OverlappedWrite(c.handle, report.data(), report.size(), c.timeoutMs, caps), c.written);
+        EXPECT_EQ(traces.Text(), c.trace);
+        backend.SetWriteStall(false);
+    }
 }
 
 TEST_F(SimulatedHid, FactoryResetRemovesTheKeyboardAndBringsItBack)

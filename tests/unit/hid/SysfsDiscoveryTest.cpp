@@ -3,6 +3,7 @@
 #include "hid/HidTrace.h"
 #include "hid/StartUpBackend.h"
 #include "hid/SysfsHidBackend.h"
+#include "TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -46,35 +47,6 @@ public:
 
 private:
     std::string dir_;
-};
-
-// Captures the HID layer's trace lines for one test.
-class TraceCapture {
-public:
-    TraceCapture()
-        : file_(std::tmpfile())
-    {
-        hid::SetTraceStream(file_);
-    }
-    ~TraceCapture()
-    {
-        hid::SetTraceStream(stdout);
-        std::fclose(file_);
-    }
-    std::string Text() const
-    {
-        std::fflush(file_);
-        std::rewind(file_);
-        std::string text;
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, file_)) > 0)
-            text.append(buffer, n);
-        return text;
-    }
-
-private:
-    FILE* file_;
 };
 
 struct ExpectedRecord {
