@@ -22,10 +22,11 @@ public:
     LightingConfigBase& operator=(const LightingConfigBase&) = delete;
 
     // Reads the file at PATH and keeps the path for Save. When the file cannot be read,
-    // writes the defaults to it and returns false; a null or empty path returns false.
+    // writes the defaults to it and returns false; a null path returns false and changes
+    // nothing. An empty path names no file: it gets the defaults, which cannot be saved.
     bool Load(const char* path)
     {
-        if (path == nullptr || *path == '\0')
+        if (path == nullptr)
             return false;
         path_ = path;
 

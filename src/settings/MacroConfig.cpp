@@ -54,7 +54,7 @@ void MacroConfig::Reset()
 
 bool MacroConfig::Load(const char* path)
 {
-    if (path == nullptr || *path == '\0')
+    if (path == nullptr)
         return false;
     path_ = path;
 

@@ -18,8 +18,9 @@ public:
     MacroConfig(const MacroConfig&) = delete;
     MacroConfig& operator=(const MacroConfig&) = delete;
 
-    // Reads the file at PATH and keeps the path for Save. False for a null or empty path
-    // or an unreadable file; nothing changes then and nothing is written.
+    // Reads the file at PATH and keeps the path for Save (an empty one too, so nothing is
+    // saved to an earlier path). False for a null path or an unreadable file; the groups
+    // and choices do not change then and nothing is written.
     bool Load(const char* path);
     bool Load(const std::string& path) { return Load(path.c_str()); }
 

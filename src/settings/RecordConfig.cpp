@@ -16,7 +16,7 @@ RecordConfig& RecordConfig::Instance()
 
 bool RecordConfig::Load(const char* path)
 {
-    if (path == nullptr || *path == '\0')
+    if (path == nullptr)
         return false;
     path_ = path;
 

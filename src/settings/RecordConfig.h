@@ -23,8 +23,9 @@ public:
     RecordConfig(const RecordConfig&) = delete;
     RecordConfig& operator=(const RecordConfig&) = delete;
 
-    // Reads the file at PATH and keeps the path for Save. False for a null or empty path
-    // or an unreadable file; the list is then left as it was and nothing is written.
+    // Reads the file at PATH and keeps the path for Save (an empty one too, so nothing is
+    // saved to an earlier path). False for a null path or an unreadable file; the list is
+    // then left as it was and nothing is written.
     bool Load(const char* path);
     bool Load(const std::string& path) { return Load(path.c_str()); }
 

@@ -42,14 +42,24 @@ TEST(LedEffectConfig, MissingOrMalformedFileIsReplacedByDefaults)
     }
 }
 
-TEST(LedEffectConfig, NullOrEmptyPathIsRefusedWithoutWriting)
+TEST(LedEffectConfig, NullPathChangesNothingAndAnEmptyPathGetsUnsavableDefaults)
 {
+    TempFolder dir;
     LedEffectConfig c;
     EXPECT_FALSE(c.Load(static_cast<const char*>(nullptr)));
-    EXPECT_FALSE(c.Load(std::string()));
     EXPECT_EQ(c.Current(), 0);
     EXPECT_EQ(Bytes(c.Entry(0)), (std::array<int, 4>{0, 0, 0, 0}));
-    EXPECT_FALSE(c.Save()); // no path to write to
+
+    c.Load(dir.File("ledeffect.xml"));
+    c.Entry(0)->brightness = 2;
+    ASSERT_TRUE(c.SetCurrent(5));
+    const std::string saved = dir.Read("ledeffect.xml");
+    EXPECT_FALSE(c.Load(std::string())); // names no file: the defaults, and no path to save them to
+    EXPECT_EQ(c.Path(), "");
+    EXPECT_EQ(c.Current(), 20);
+    EXPECT_EQ(Bytes(c.Entry(0)), (std::array<int, 4>{13, 0, 0, 0}));
+    EXPECT_FALSE(c.Save());
+    EXPECT_EQ(dir.Read("ledeffect.xml"), saved); // the earlier path is not written any more
 }
 
 TEST(LedEffectConfig, CurrentFromSel)

@@ -49,6 +49,16 @@ TEST(MacroConfig, UnreadableFileKeepsTheDefaultsAndWritesNothing)
     ExpectDefaults(malformed);
 
     EXPECT_FALSE(malformed.Load(static_cast<const char*>(nullptr)));
+
+    // An empty path is kept like any other, so later saves do not go to the earlier file.
+    dir.Write("macro.xml", "<macro><group name=\"a\"/></macro>");
+    MacroConfig loaded;
+    ASSERT_TRUE(loaded.Load(dir.File("macro.xml")));
+    EXPECT_FALSE(loaded.Load(std::string()));
+    EXPECT_EQ(loaded.Path(), "");
+    EXPECT_EQ(loaded.GroupCount(), 1);
+    EXPECT_FALSE(loaded.AddGroup());
+    EXPECT_EQ(dir.Read("macro.xml"), "<macro><group name=\"a\"/></macro>");
 }
 
 TEST(MacroConfig, MissingAttributesGiveZeroButAMissingConfigKeepsTheFields)

@@ -47,6 +47,13 @@ TEST(RecordConfig, UnreadableFileLeavesTheListAndWritesNothing)
     EXPECT_FALSE(c.Load(static_cast<const char*>(nullptr)));
     EXPECT_EQ(Groups(c), std::vector<std::string>{"kept"});
     EXPECT_FALSE(dir.Exists("missing.xml"));
+
+    // An empty path is kept like any other, so later saves do not go to the earlier file.
+    EXPECT_FALSE(c.Load(std::string()));
+    EXPECT_EQ(c.Path(), "");
+    EXPECT_EQ(Groups(c), std::vector<std::string>{"kept"});
+    EXPECT_FALSE(c.Clear());
+    EXPECT_EQ(dir.Read("record.xml"), "<record code=\"4\" group=\"kept\"/>");
 }
 
 TEST(RecordConfig, CodesAndNumbers)
