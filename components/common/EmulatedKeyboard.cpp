@@ -89,6 +89,7 @@ bool EmulatedKeyboard::SetFeature(const uint8_t* data, size_t length)
 
     std::lock_guard guard(mutex_);
     const std::vector<uint8_t> report(data, data + length);
+    reply_.clear(); // a get answers the last command only
     if (data[1] == kLightingCommand && data[2] == 0xFF) {
         if (data[3] == kSideLightTarget)
             lastSideLight_ = report;
@@ -99,8 +100,6 @@ bool EmulatedKeyboard::SetFeature(const uint8_t* data, size_t length)
         reply_[0] = kCommandReportId;
         reply_[1] = static_cast<uint8_t>(firmwareVersion_ >> 8);
         reply_[2] = static_cast<uint8_t>(firmwareVersion_ & 0xFF);
-    } else {
-        reply_.clear();
     }
     return true;
 }

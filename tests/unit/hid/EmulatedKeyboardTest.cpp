@@ -29,11 +29,19 @@ TEST(EmulatedKeyboard, AnswersTheVersionQueryWithItsFirmwareVersion)
     ASSERT_EQ(keyboard.GetFeature(7, reply.data(), reply.size()), 8u);
     EXPECT_EQ(reply, (Report{0x07, 0x01, 0x80, 0, 0, 0, 0, 0}));
 
+    // The reply answers the last command: after a lighting command it carries no version.
+    const Report effect = {0x07, 0xFF, 0xFF, 0x05, 0x0D, 0x02, 0x00, 0x00};
+    ASSERT_TRUE(keyboard.SetFeature(effect.data(), effect.size()));
+    ASSERT_EQ(keyboard.GetFeature(7, reply.data(), reply.size()), 8u);
+    EXPECT_EQ(reply, (Report{0x07, 0, 0, 0, 0, 0, 0, 0}));
+
     EXPECT_EQ(lines, (std::vector<std::string>{
                          "set-feature 07 f1 00 00 00 00 00 00",
                          "get-feature 07 01 02 00 00 00 00 00",
                          "set-feature 07 f1 00 00 00 00 00 00",
                          "get-feature 07 01 80 00 00 00 00 00",
+                         "set-feature 07 ff ff 05 0d 02 00 00",
+                         "get-feature 07 00 00 00 00 00 00 00",
                      }));
 }
 
