@@ -64,6 +64,13 @@ void SApplication::InitXmlNamedID(const SNamedIdEntry* entries, int count, bool 
 {
     namedIds_.assign(entries, entries + std::max(0, count));
     namedIdsSorted_ = sorted;
+    // A table marked sorted that is not would silently lose names to the binary search.
+    for (size_t i = 1; sorted && i < namedIds_.size(); ++i) {
+        if (std::strcmp(namedIds_[i - 1].name, namedIds_[i].name) >= 0) {
+            STrace("named-id table is not sorted at [%s]; searching it linearly", namedIds_[i].name);
+            namedIdsSorted_ = false;
+        }
+    }
 }
 
 int SApplication::GetNamedId(const QString& name) const

@@ -4,16 +4,34 @@
 #include "ui/framework/SAttr.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QPainter>
+#include <QPixmap>
 
 namespace {
 constexpr int kDataRole = Qt::UserRole + 1;
+constexpr int kArrowWidth = 26;
+
+QPixmap Chevron(const QColor& color)
+{
+    QPixmap pixmap(12, 8);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolyline(QPolygonF({QPointF(1.5, 2), QPointF(6, 6), QPointF(10.5, 2)}));
+    return pixmap;
 }
+} // namespace
 
 SComboBox::SComboBox(QWidget* parent)
     : SWindow(parent)
     , combo_(new QComboBox(this))
+    , arrow_(new QLabel(combo_))
 {
+    arrow_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    arrow_->setAlignment(Qt::AlignCenter);
+    arrow_->setPixmap(Chevron(QColor(0x9a, 0xa3, 0xb5)));
     combo_->setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(combo_);
     AddEvent(EVT_CB_SELCHANGE, QStringLiteral("on_combobox_sel_change"));
@@ -157,4 +175,5 @@ void SComboBox::resizeEvent(QResizeEvent* event)
 {
     SWindow::resizeEvent(event);
     combo_->setGeometry(rect());
+    arrow_->setGeometry(width() - kArrowWidth, 0, kArrowWidth, height());
 }

@@ -3,6 +3,7 @@
 #include "ui/framework/SWindow.h"
 
 class QComboBox;
+class QLabel;
 
 // Drop-down list ("combobox"). Items come from the layout:
 //   <combobox name="..." curSel="0"><items><item data="3">Text</item> ...</items></combobox>
@@ -40,6 +41,7 @@ private:
     void FireSelChange();
 
     QComboBox* combo_;
+    QLabel* arrow_;                // the drop-down chevron, drawn over the Qt box
     QStringList sources_;          // per item: untranslated source, empty when shown as given
     bool quiet_ = false;
     int pendingSel_ = -1;

@@ -146,6 +146,14 @@ private slots:
             {"tab_macro_mode_selection", 65564}, {"btnDelete", 65596}, {"nothing", 0}, {"", 0}};
         for (auto [name, id] : samples)
             QCOMPARE(fx->app->GetNamedId(QString::fromLatin1(name)), id);
+
+        // A table marked sorted that is not is still searched correctly.
+        const SNamedIdEntry unsorted[] = {{"zeta", 1}, {"alpha", 2}, {"mid", 3}};
+        QTest::ignoreMessage(QtDebugMsg, "named-id table is not sorted at [alpha]; searching it linearly");
+        fx->app->InitXmlNamedID(unsorted, 3, true);
+        QCOMPARE(fx->app->GetNamedId("alpha"), 2);
+        QCOMPARE(fx->app->GetNamedId("zeta"), 1);
+        fx->app->InitXmlNamedID(KbNamedIds(), int(KbNamedIdCount()), true);
     }
 
     void factoriesKeepExistingTagsAndClassChains()
