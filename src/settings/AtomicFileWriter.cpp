@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -83,6 +85,17 @@ int CreateTemporary(const std::string& path, std::string& temporaryPath)
     return -1;
 }
 
+// The file a write to PATH lands in: through a symbolic link, the file it points to, so
+// that the link survives the rename. A dangling or unreadable link is replaced itself.
+std::string WriteTarget(const std::string& path)
+{
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
+        return path;
+    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
+    return resolved ? std::string(resolved.get()) : path;
+}
+
 } // namespace
 
 void AtomicFileWriter::InjectFaultForTesting(Fault fault)
@@ -90,9 +103,15 @@ void AtomicFileWriter::InjectFaultForTesting(Fault fault)
     injectedFault.store(fault, std::memory_order_relaxed);
 }
 
-bool AtomicFileWriter::Write(const std::string& path, std::string_view contents)
+bool AtomicFileWriter::Write(const std::string& requestedPath, std::string_view contents)
 {
-    if (path.empty())
+    if (requestedPath.empty())
+        return false;
+    const std::string path = WriteTarget(requestedPath);
+
+    // A file this process may not write is not replaced either: writing it in place would
+    // fail, and the user may have made it read-only on purpose.
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
         return false;
 
     std::string temporaryPath;

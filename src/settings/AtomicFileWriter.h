@@ -12,7 +12,8 @@ namespace settings {
 class AtomicFileWriter {
 public:
     // True when PATH now holds CONTENTS. On false the previous file (if any) is untouched
-    // and no temporary file is left behind.
+    // and no temporary file is left behind. A symbolic link is written through (the file
+    // it points to is replaced); a file this process may not write is refused.
     static bool Write(const std::string& path, std::string_view contents);
 
     // Test support: makes every following Write fail at the given step until reset to None.

@@ -117,6 +117,50 @@ TEST(AtomicFileWriter, ReadOnlyFolderFails)
     EXPECT_EQ(dir.Read("f.xml"), "previous contents");
 }
 
+// A file the user cannot write stays as it is, as it would if written in place. Root may
+// write any file, so as root the check runs in a child that has dropped to nobody.
+TEST(AtomicFileWriter, FileWithoutWritePermissionIsNotReplaced)
+{
+    TempFolder dir;
+    dir.Write("f.xml", "previous contents");
+    ASSERT_EQ(::chmod(dir.File("f.xml").c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0777), 0); // the folder stays writable for the child
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(2);
+        const bool ok = AtomicFileWriter::Write(dir.File("f.xml"), "new");
+        ::_exit(ok ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the read-only file was replaced, 2: could not drop privileges";
+    EXPECT_EQ(dir.Read("f.xml"), "previous contents");
+    EXPECT_EQ(Entries(dir), std::vector<std::string>{"f.xml"});
+}
+
+// Writing through a symbolic link replaces the file it points to and keeps the link; a
+// dangling link has no file behind it and is replaced itself.
+TEST(AtomicFileWriter, SymbolicLinksAreWrittenThrough)
+{
+    TempFolder dir;
+    std::filesystem::create_directory(dir.File("store"));
+    dir.Write("store/f.xml", "previous contents");
+    std::filesystem::create_symlink("store/f.xml", dir.File("f.xml"));
+    std::filesystem::create_symlink("store/none.xml", dir.File("dangling.xml"));
+
+    ASSERT_TRUE(AtomicFileWriter::Write(dir.File("f.xml"), "new"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("f.xml")));
+    EXPECT_EQ(dir.Read("store/f.xml"), "new");
+
+    ASSERT_TRUE(AtomicFileWriter::Write(dir.File("dangling.xml"), "fresh"));
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.File("dangling.xml")));
+    EXPECT_EQ(dir.Read("dangling.xml"), "fresh");
+    EXPECT_EQ(Entries(dir), (std::vector<std::string>{"dangling.xml", "f.xml", "store"}));
+}
+
 TEST(AtomicFileWriter, SettingsSaveReportsTheFailureAndKeepsMemoryAndFile)
 {
     TempFolder dir;
