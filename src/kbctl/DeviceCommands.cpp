@@ -76,6 +76,20 @@ std::string JsonString(const std::string& text)
     return out + "\"";
 }
 
+// A device's name comes from the device: its control characters (terminal escapes) are
+// shown as '?' rather than sent to the terminal.
+std::string PrintableName(const std::string& name)
+{
+    if (name.empty())
+        return "(no name)";
+    std::string out = name;
+    for (char& c : out) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = '?';
+    }
+    return out;
+}
+
 int Usage(const char* command, const char* arguments)
 {
     std::fprintf(stderr, "usage: kbctl %s %s\n", command, arguments);
@@ -124,7 +138,7 @@ int List(const Options& options, const std::vector<std::string>& args)
         } else {
             std::snprintf(line, sizeof line,
                           "%s\n    %s: usage %04x:%04x, input %u, output %u, feature %u bytes, release %04x\n",
-                          r.path.c_str(), r.name.empty() ? "(no name)" : r.name.c_str(), r.caps.usagePage,
+                          r.path.c_str(), PrintableName(r.name).c_str(), r.caps.usagePage,
                           r.caps.usage, r.caps.inputReportByteLength, r.caps.outputReportByteLength,
                           r.caps.featureReportByteLength, r.release);
         }

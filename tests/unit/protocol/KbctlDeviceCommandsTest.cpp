@@ -155,3 +155,18 @@ TEST(KbctlDevices, ParsesListsAndFinds)
               std::string::npos)
         << run.out;
 }
+
+TEST(KbctlDevices, ListShowsADevicesNameWithoutItsControlCharacters)
+{
+    char pattern[] = "/tmp/kb-kbctl-sysfs-XXXXXX";
+    const std::string root = ::mkdtemp(pattern);
+    const std::string device = root + "/class/hidraw/hidraw0/device";
+    std::system(("mkdir -p '" + device + "'").c_str());
+    std::ofstream(device + "/uevent") << "HID_ID=0005:00001209:00000001\nHID_NAME=Pad\x1b]0;owned\x07\x1b[2J\n";
+
+    const KbctlRun run = Kbctl("--sysfs " + root + " --dev /nonexistent list");
+    std::system(("rm -rf '" + root + "'").c_str());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("    Pad?]0;owned??[2J: usage"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
+}
