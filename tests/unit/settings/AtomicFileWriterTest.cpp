@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -27,6 +28,21 @@ std::vector<std::string> Entries(const TempFolder& dir)
         names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// Runs BODY in a child process and gives its result as the child's exit status (-1 when
+// the child did not exit normally), so that limits and identities set there stay there.
+int ExitStatusInChild(const std::function<int()>& body)
+{
+    const pid_t child = ::fork();
+    if (child < 0)
+        return -1;
+    if (child == 0)
+        ::_exit(body());
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
 }
 
 class FaultGuard {
@@ -88,19 +104,13 @@ TEST(AtomicFileWriter, DiskFullMidWriteLeavesTheOldFileWhole)
 {
     TempFolder dir;
     dir.Write("f.xml", "previous contents");
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const int status = ExitStatusInChild([&] {
         std::signal(SIGXFSZ, SIG_IGN);
         struct rlimit limit {4096, 4096};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        const bool ok = AtomicFileWriter::Write(dir.File("f.xml"), std::string(100000, 'y'));
-        ::_exit(ok ? 1 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the oversized write was reported as success";
+        return AtomicFileWriter::Write(dir.File("f.xml"), std::string(100000, 'y')) ? 1 : 0;
+    });
+    EXPECT_EQ(status, 0) << "the oversized write was reported as success";
     EXPECT_EQ(dir.Read("f.xml"), "previous contents");
     EXPECT_EQ(Entries(dir), std::vector<std::string>{"f.xml"});
 }
@@ -125,18 +135,12 @@ TEST(AtomicFileWriter, FileWithoutWritePermissionIsNotReplaced)
     dir.Write("f.xml", "previous contents");
     ASSERT_EQ(::chmod(dir.File("f.xml").c_str(), 0444), 0);
     ASSERT_EQ(::chmod(dir.Path().c_str(), 0777), 0); // the folder stays writable for the child
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const int status = ExitStatusInChild([&] {
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-            ::_exit(2);
-        const bool ok = AtomicFileWriter::Write(dir.File("f.xml"), "new");
-        ::_exit(ok ? 1 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the read-only file was replaced, 2: could not drop privileges";
+            return 2;
+        return AtomicFileWriter::Write(dir.File("f.xml"), "new") ? 1 : 0;
+    });
+    EXPECT_EQ(status, 0) << "1: the read-only file was replaced, 2: could not drop privileges";
     EXPECT_EQ(dir.Read("f.xml"), "previous contents");
     EXPECT_EQ(Entries(dir), std::vector<std::string>{"f.xml"});
 }
