@@ -78,7 +78,7 @@ bool SHostWnd::InitFromXml(pugi::xml_node layout)
     titleSource_ = QString::fromUtf8(layout.attribute("title").value());
     if (app)
         titleSource_ = app->ResolveString(titleSource_);
-    setWindowTitle(app ? app->Tr(titleSource_) : titleSource_);
+    UpdateTitle();
     if (app && layout.attribute("icon")) {
         QIcon icon = app->LoadIcon(QString::fromUtf8(layout.attribute("icon").value()));
         if (!icon.isNull())
@@ -103,11 +103,20 @@ bool SHostWnd::InitFromXml(pugi::xml_node layout)
     root_->setParent(this);
     root_->setGeometry(rect());
     created_ = true;
+    // The layout's skin is the root's unless the root names its own.
+    if (layout.attribute("skin") && !rootNode.attribute("skin"))
+        root_->SetAttribute(QStringLiteral("skin"), QString::fromUtf8(layout.attribute("skin").value()), true);
     if (rootNode)
         root_->InitFromXml(rootNode);
     root_->setGeometry(rect());
     root_->show();
     return true;
+}
+
+void SHostWnd::UpdateTitle()
+{
+    SApplication* app = SApplication::Instance();
+    setWindowTitle(app ? app->Tr(titleSource_) : titleSource_);
 }
 
 void SHostWnd::SetOwner(QWidget* owner)

@@ -36,6 +36,8 @@ public:
     QString GetLayoutKey() const { return layoutKey_; }
     // Keeps the window above `owner`'s window (a transient window, not a child).
     void SetOwner(QWidget* owner);
+    // Takes the layout's title again through the translations (done on message 2025).
+    void UpdateTitle();
     SWindow* GetRoot() const { return root_; }
 
     // ---- messages ------------------------------------------------------------------

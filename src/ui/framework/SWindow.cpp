@@ -575,6 +575,8 @@ bool SWindow::OnSwndMessage(UINT msg, WPARAM, LPARAM, LRESULT& result)
 {
     if (msg == UM_SETLANGUAGE) {
         OnLanguageChanged();
+        if (auto* host = dynamic_cast<SHostWnd*>(parentWidget()))
+            host->UpdateTitle();
         result = 0;
         return true;
     }

@@ -362,7 +362,7 @@ private slots:
     {
         STranslatorMgr mgr;
         fx->app->SetTranslator(&mgr);
-        auto host = MakeHost(R"(<layout><root><text name="a">Firmware</text><button name="b" tip="Exit">Cancel</button>
+        auto host = MakeHost(R"(<layout title="Warning" skin="frame_panel"><root><text name="a">Firmware</text><button name="b" tip="Exit">Cancel</button>
                                   <window name="inner"><text name="c" text="Speed"/></window></root></layout>)");
         SWindow* a = host->FindChildByName("a");
         SWindow* b = host->FindChildByName("b");
@@ -378,7 +378,9 @@ private slots:
             mgr.InstallTranslator(t);
             host->GetRoot()->SDispatchMessage(UM_SETLANGUAGE);
         };
+        QCOMPARE(host->GetRoot()->GetSkin(), fx->app->GetSkin("frame_panel"));
         install("lang_cn");
+        QCOMPARE(host->windowTitle(), QString("警告"));
         QCOMPARE(a->GetWindowText(), QString("固件"));
         QCOMPARE(a->GetWindowText(true), QString("Firmware"));
         QCOMPARE(c->GetWindowText(), QString("速度"));
