@@ -14,8 +14,12 @@ CShellNotifyHwnd2::CShellNotifyHwnd2(SHostWnd* host, SShellNotifyIcon* owner)
 
 void CShellNotifyHwnd2::OnCallback(LPARAM mouseMessage, const QPoint& cursor)
 {
-    // A non-zero result is the host's way of saying it took the click.
-    if (host_ && host_->SendMessage(kCallbackMessage, kIconId, mouseMessage) != 0)
+    // A host whose message handling takes the click keeps the control out of it, whatever it
+    // returns (handlers commonly answer 0).
+    bool handled = false;
+    if (host_)
+        host_->SendMessage(kCallbackMessage, kIconId, mouseMessage, &handled);
+    if (handled)
         return;
     if (mouseMessage == kLButtonUp)
         owner_->ToggleHost();

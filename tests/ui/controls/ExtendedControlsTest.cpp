@@ -38,6 +38,7 @@ void Mouse(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButtons buttons)
 class RecordingHost : public SHostWnd {
 public:
     bool takeTrayClicks = false;
+    LRESULT trayResult = 0; // what the host answers when it takes a tray click
     QList<QPair<UINT, WPARAM>> messages;
 
 protected:
@@ -45,7 +46,7 @@ protected:
     {
         messages << qMakePair(msg, msg == CShellNotifyHwnd2::kCallbackMessage ? WPARAM(lp) : wp);
         if (msg == CShellNotifyHwnd2::kCallbackMessage && takeTrayClicks) {
-            result = 1;
+            result = trayResult;
             return true;
         }
         return false;
@@ -348,19 +349,25 @@ private slots:
         QVERIFY(!host.IsWindowVisible());
         QCOMPARE(host.messages.value(0), qMakePair(CShellNotifyHwnd2::kCallbackMessage, WPARAM(0x0202)));
 
-        // A host that takes the click keeps the control out of it.
-        host.takeTrayClicks = true;
-        icon.SimulateLeftClick();
-        QVERIFY(!host.IsWindowVisible());
-        host.takeTrayClicks = false;
-
-        // Right click: the tray menu, owned by the host; the choice arrives as WM_COMMAND.
+        // A host that takes the click keeps the control out of it, whatever its answer; the
+        // same holds for the right click, which then opens no menu.
         QStringList shown;
         SMenuBase::SetResponder([&](const std::vector<SMenuItemInfo>& items) {
             for (const SMenuItemInfo& item : items)
                 shown << item.text;
             return 7;
         });
+        host.takeTrayClicks = true;
+        for (LRESULT answer : {LRESULT(0), LRESULT(1)}) {
+            host.trayResult = answer;
+            icon.SimulateLeftClick();
+            QVERIFY2(!host.IsWindowVisible(), qPrintable(QString::number(answer)));
+            icon.SimulateRightClick(QPoint(10, 10));
+            QVERIFY2(shown.isEmpty(), qPrintable(QString::number(answer)));
+        }
+        host.takeTrayClicks = false;
+
+        // Right click: the tray menu, owned by the host; the choice arrives as WM_COMMAND.
         host.messages.clear();
         icon.SimulateRightClick(QPoint(10, 10));
         QCOMPARE(shown, QStringList{"Show"});
