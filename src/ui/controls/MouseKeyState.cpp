@@ -16,5 +16,9 @@ unsigned MouseKeyState(const QMouseEvent& event)
         flags |= 0x8;
     if (buttons & Qt::MiddleButton)
         flags |= 0x10;
+    if (buttons & Qt::XButton1)
+        flags |= 0x20;
+    if (buttons & Qt::XButton2)
+        flags |= 0x40;
     return flags;
 }

@@ -1,6 +1,7 @@
 #include "ControlsFixture.h"
 
 #include "ui/controls/CoordButtonImage.h"
+#include "ui/controls/MouseKeyState.h"
 #include "ui/controls/SAnimImg.h"
 
 #include <QMouseEvent>
@@ -87,6 +88,42 @@ private slots:
         QCOMPARE(img->grab().toImage().pixelColor(5, 5), QColor(Qt::red));
     }
 
+    void markedKeyDrawnOverItsHover()
+    {
+        QWidget parent;
+        CoordButtonImage* img = Create("bg=\"kb_bg\" chking=\"kb_hover\" chked=\"kb_checked\" crdxml=\"kb.coord.xml\"", &parent);
+        img->SetChecked(4, 1);
+        Send(img, QEvent::MouseMove, QPoint(5, 5), Qt::NoButton, Qt::NoButton);
+        QCOMPARE(img->grab().toImage().pixelColor(5, 5), QColor(Qt::blue));
+    }
+
+    void keyStateFlags_data()
+    {
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<uint>("flags");
+        QTest::newRow("none") << int(Qt::NoButton) << int(Qt::NoModifier) << 0u;
+        QTest::newRow("left") << int(Qt::LeftButton) << int(Qt::NoModifier) << 0x1u;
+        QTest::newRow("right") << int(Qt::RightButton) << int(Qt::NoModifier) << 0x2u;
+        QTest::newRow("shift") << int(Qt::NoButton) << int(Qt::ShiftModifier) << 0x4u;
+        QTest::newRow("control") << int(Qt::NoButton) << int(Qt::ControlModifier) << 0x8u;
+        QTest::newRow("middle") << int(Qt::MiddleButton) << int(Qt::NoModifier) << 0x10u;
+        QTest::newRow("back") << int(Qt::XButton1) << int(Qt::NoModifier) << 0x20u;
+        QTest::newRow("forward") << int(Qt::XButton2) << int(Qt::NoModifier) << 0x40u;
+        QTest::newRow("alt is not a flag") << int(Qt::LeftButton) << int(Qt::AltModifier) << 0x1u;
+        QTest::newRow("all") << int(Qt::LeftButton | Qt::RightButton | Qt::MiddleButton | Qt::XButton1 | Qt::XButton2)
+                             << int(Qt::ShiftModifier | Qt::ControlModifier) << 0x7Fu;
+    }
+    void keyStateFlags()
+    {
+        QFETCH(int, buttons);
+        QFETCH(int, modifiers);
+        QFETCH(uint, flags);
+        const QMouseEvent event(QEvent::MouseMove, QPointF(1, 1), QPointF(1, 1), Qt::NoButton,
+                                Qt::MouseButtons(buttons), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(MouseKeyState(event), flags);
+    }
+
     void fillsShowWithoutPicture()
     {
         QWidget parent;
@@ -126,6 +163,9 @@ private slots:
         QCOMPARE(listener.calls, (QStringList{"5 B 0 1 35,5"}));
         QCOMPARE(img->GetButton(4, &a), 1);
         QCOMPARE(a.checked, 0);
+
+        // GetButton takes 0x7FFFFFFF as an ordinary id, not as every key.
+        QCOMPARE(img->GetButton(0x7FFFFFFF, &a), 0);
 
         img->SetLabel(5, "B : Macro 1");
         Send(img, QEvent::MouseMove, QPoint(40, 10), Qt::NoButton, Qt::NoButton);
