@@ -46,5 +46,6 @@ private:
     std::unique_ptr<uint8_t[]> data_;
     int32_t dataLength_ = 0;
     uint32_t startTick_ = 0; // 0 = the current delay has not begun
+    bool madeDue_ = false;   // made due at least once since it was posted
     std::shared_ptr<driver::TaskCompletion> completion_;
 };

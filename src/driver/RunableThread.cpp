@@ -73,6 +73,7 @@ int RunableThread<N>::Post(std::unique_ptr<BaseRunable> task, bool atFront) {
             task->runCount = 0;
         }
         task->startTick_ = 0;
+        task->madeDue_ = false;
         task->completion_ = completion;
         if (atFront)
             scheduled_.push_front(std::move(task));
@@ -96,10 +97,14 @@ void RunableThread<N>::SchedulerMain() {
             BaseRunable& task = **it;
             if (task.startTick_ == 0) task.startTick_ = now;
             uint32_t elapsed = now - task.startTick_;
+            // One without interval repeats at most once a tick, however often posts and
+            // spurious wake-ups bring the scheduler round.
+            uint32_t delay = task.interval ? task.interval : (task.madeDue_ ? 1u : 0u);
             uint32_t left;
-            if (elapsed >= task.interval) {
-                // Due. Its next delay begins now; one without delay repeats at most every ms.
+            if (elapsed >= delay) {
+                // Due. Its next delay begins now.
                 task.startTick_ = now;
+                task.madeDue_ = true;
                 if (task.runCount != 0 && task.runCount != -1) --task.runCount;
                 if (auto copy = task.Clone()) {
                     ready_.push_back(std::move(copy));
@@ -111,7 +116,7 @@ void RunableThread<N>::SchedulerMain() {
                 }
                 left = task.interval ? task.interval : 1;
             } else {
-                left = task.interval - elapsed;
+                left = delay - elapsed;
             }
             if (left < sleepMs) sleepMs = left;
             if (task.blocking) break;

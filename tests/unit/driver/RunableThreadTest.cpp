@@ -108,8 +108,12 @@ TEST(RunableThread, EndlessTaskRepeatsAboutEveryIntervalUntilStopDestroysIt) {
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(r.runs, after);
     // Made due once per interval: never more runs than intervals passed (a busy worker may run
-    // two due copies back to back, so single gaps can be shorter).
+    // two due copies back to back, so single gaps can be shorter). In whole ticks, as the
+    // scheduler counts: run k is made due no earlier than k intervals after the post, so it
+    // cannot run earlier either.
     EXPECT_LE(uint64_t(after), (stopped - posted) / 20);
+    std::lock_guard lock(r.mutex);
+    for (size_t k = 0; k < r.ticks.size(); ++k) EXPECT_GE(r.ticks[k] - posted, 20u * (k + 1)) << "run " << k + 1;
 }
 
 TEST(RunableThread, EndlessTaskWithoutIntervalIsPacedNotSpun) {
@@ -118,7 +122,13 @@ TEST(RunableThread, EndlessTaskWithoutIntervalIsPacedNotSpun) {
     ASSERT_EQ(thread.Start(0), 0);
     uint64_t posted = platform::TickCount();
     thread.Post(MakeTask(r, 1, 0, -1), false);
-    std::this_thread::sleep_for(50ms);
+    // Other posts wake the scheduler early, again and again: the endless task must not run on
+    // every wake-up.
+    for (int i = 0; i < 1000; ++i) {
+        thread.Post(MakeTask(r, 2, 600000, 1), false);
+        if (i % 10 == 0) std::this_thread::yield();
+    }
+    ASSERT_TRUE(Eventually([&] { return r.runs >= 5; }));
     thread.Stop();
     uint64_t elapsed = platform::TickCount() - posted;
     EXPECT_GE(r.runs, 1);
@@ -154,7 +164,7 @@ TEST(RunableThread, WaitingPostReturnsTheResult) {
     RunableThread<0> thread;
     ASSERT_EQ(thread.Start(0), 0);
     auto task = MakeTask(r, 1, 0, 5, 77);
-    task->waitMs = 500;
+    task->waitMs = 5000; // returns as soon as the task has run; the margin is for loaded machines
     EXPECT_EQ(thread.Post(std::move(task), false), 77);
     // A waited task runs once, whatever its run count said.
     std::this_thread::sleep_for(30ms);
@@ -166,8 +176,8 @@ TEST(RunableThread, WaitingPostThatGivesUpLeavesTheTaskSafeToFinish) {
     Recorder r;
     RunableThread<0> thread;
     ASSERT_EQ(thread.Start(0), 0);
-    auto task = MakeTask(r, 1, 60, 1, 77);
-    task->waitMs = 5;
+    auto task = MakeTask(r, 1, 500, 1, 77);
+    task->waitMs = 5; // gives up long before the task is due
     EXPECT_EQ(thread.Post(std::move(task), false), 0);
     // The worker still stores the result later, into the shared completion.
     ASSERT_TRUE(Eventually([&] { return r.runs == 1; }));
