@@ -1,10 +1,13 @@
 #include "ui/controls/ImageAnimation.h"
 
+#include <climits>
+
 void ImageAnimation::Create()
 {
     if (autorun_ >= 0) {
         autorunPending_ = true;
-        autorunDelay_ = autorun_ * 1000;
+        // Saturates: a period of more than 24 days means "practically never", not an overflow.
+        autorunDelay_ = autorun_ > INT_MAX / 1000 ? INT_MAX : autorun_ * 1000;
     }
 }
 

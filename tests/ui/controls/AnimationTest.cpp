@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include <climits>
+
 #include <vector>
 
 namespace {
@@ -170,6 +172,27 @@ private slots:
         QCOMPARE(frames[9], 0);
         QCOMPARE(frames[14], 1);
         QCOMPARE(img.AutorunDelay(), 0);
+    }
+
+    void autorunDelay_data()
+    {
+        QTest::addColumn<int>("autorun");
+        QTest::addColumn<int>("delay");
+        QTest::newRow("zero") << 0 << 0;
+        QTest::newRow("two seconds") << 2 << 2000;
+        QTest::newRow("largest exact") << INT_MAX / 1000 << INT_MAX / 1000 * 1000;
+        QTest::newRow("saturates") << INT_MAX / 1000 + 1 << INT_MAX;
+        QTest::newRow("largest int") << INT_MAX << INT_MAX;
+    }
+    void autorunDelay()
+    {
+        QFETCH(int, autorun);
+        QFETCH(int, delay);
+        ImageAnimation img;
+        img.SetAutorun(autorun);
+        img.Create();
+        QVERIFY(img.AutorunPending());
+        QCOMPARE(img.AutorunDelay(), delay);
     }
 
     void negativeAutorunMeansHoverOnly()
