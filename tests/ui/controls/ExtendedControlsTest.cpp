@@ -81,6 +81,7 @@ private slots:
         fx_->AddFile("SMENU", "menu_tray", "<menu><item id=\"7\">Show</item></menu>");
         fx_->AddFile("SMENUEX", "menu_more", "<menuRoot><menuItem id=\"9\" text=\"More\"/></menuRoot>");
         fx_->AddFile("SMENU", "odd", "<popup><item id=\"1\">x</item></popup>");
+        fx_->AddFile("SMENUEX", "menu_item_root", "<menuItem id=\"3\" text=\"Alone\"/>");
         QVERIFY(fx_->InstallResources());
     }
     void cleanup()
@@ -283,7 +284,9 @@ private slots:
         auto host = fx_->Host("<shellnotifyicon name=\"tray\" ico=\"ico_a;missing;ico_b\" deficoidx=\"5\" "
                               "menu=\"SMENU:menu_tray\" startframe=\"0x3\" duration=\"150\" tip=\"" + longTip + "\"/>"
                               "<shellnotifyicon name=\"bare\" ico=\"missing\" menu=\"SMENU:odd\"/>"
-                              "<shellnotifyicon name=\"ex\" menu=\"SMENUEX:menu_more\"/>");
+                              "<shellnotifyicon name=\"ex\" menu=\"SMENUEX:menu_more\"/>"
+                              "<shellnotifyicon name=\"item\" ico=\"ico_a;ico_b\" deficoidx=\"-1\" "
+                              "menu=\"SMENUEX:menu_item_root\"/>");
         QVERIFY(host);
         auto* tray = host->FindChildByName2<SShellNotifyIcon>("tray");
         QVERIFY(tray && tray->GetNotifyWindow());
@@ -312,6 +315,17 @@ private slots:
 
         auto* ex = host->FindChildByName2<SShellNotifyIcon>("ex");
         QCOMPARE(ex->GetMenuKind(), int(SShellNotifyIcon::kExtendedMenu));
+
+        // A lone menuItem root is an extended menu too; a negative deficoidx shows the first icon.
+        auto* item = host->FindChildByName2<SShellNotifyIcon>("item");
+        QCOMPARE(item->GetMenuKind(), int(SShellNotifyIcon::kExtendedMenu));
+        QCOMPARE(item->GetMenuName(), QString("SMENUEX:menu_item_root"));
+        QCOMPARE(item->GetDefaultIcon(), 0);
+        QVERIFY(!item->GetShownIcon().isNull());
+
+        // A later menu of another root kind leaves no menu to open.
+        QVERIFY(ex->SetAttribute("menu", "SMENU:odd"));
+        QCOMPARE(ex->GetMenuKind(), int(SShellNotifyIcon::kNoMenu));
 
         tray->DestroyWindow();
         QVERIFY(!tray->GetNotifyWindow());
