@@ -2,6 +2,8 @@
 
 #include "driver/ThreadCallback.h"
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -14,6 +16,8 @@ namespace driver {
 template <class TThread>
 class CallbackSet {
 public:
+    virtual ~CallbackSet() = default;
+
     using CallbackPtr = std::unique_ptr<ThreadCallback<TThread>>;
 
     void SetLoopCallback(CallbackPtr callback) { Set(kLoopCallback, std::move(callback)); }
@@ -29,6 +33,12 @@ protected:
         return slots_[which];
     }
 
+    // Grows with every replacement: a worker idling without a loop callback waits for it to
+    // change, without taking the callback lock (which the owner may hold while it sets one).
+    uint64_t Version() const { return version_.load(); }
+    // Called after every replacement, outside the callback lock: wakes an idle worker.
+    virtual void CallbacksChanged() {}
+
 private:
     void Set(Which which, CallbackPtr callback) {
         std::shared_ptr<ThreadCallback<TThread>> fresh(std::move(callback));
@@ -36,12 +46,15 @@ private:
         {
             std::lock_guard lock(lock_);
             old = std::exchange(slots_[which], std::move(fresh));
+            ++version_;
         }
+        CallbacksChanged();
         // The old one dies here, outside the lock, or when its current call returns.
     }
 
     std::recursive_mutex lock_;
     std::shared_ptr<ThreadCallback<TThread>> slots_[3];
+    std::atomic<uint64_t> version_{0};
 };
 
 } // namespace driver

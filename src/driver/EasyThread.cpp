@@ -11,7 +11,18 @@ int EasyThread::Start(intptr_t context) {
 }
 
 void EasyThread::Stop() {
-    worker_.Stop([this] { stopEvent_.Set(); });
+    worker_.Stop([this] {
+        stopEvent_.Set();
+        WakeIdleWorker();
+    });
+}
+
+void EasyThread::CallbacksChanged() { WakeIdleWorker(); }
+
+void EasyThread::WakeIdleWorker() {
+    // Taking the lock orders this after a waiter's test, so the notification cannot be missed.
+    { std::lock_guard lock(idleMutex_); }
+    idleWake_.notify_all();
 }
 
 void EasyThread::WorkerMain() {
@@ -19,10 +30,13 @@ void EasyThread::WorkerMain() {
     if (auto start = GetCallback(kStartCallback)) result = start->Call(this, context_.load());
     if (result == 0) {
         while (worker_.IsCurrent()) {
+            uint64_t seen = Version();
             auto loop = GetCallback(kLoopCallback);
             if (!loop) {
-                // Nothing to call: sleep until stopped instead of waking every millisecond.
-                stopEvent_.Wait(driver::StopEvent::kInfinite);
+                // Nothing to call: sleep until stopped or given a loop callback, instead of
+                // waking every millisecond.
+                std::unique_lock lock(idleMutex_);
+                idleWake_.wait(lock, [&] { return Version() != seen || !worker_.IsCurrent(); });
                 continue;
             }
             result = loop->Call(this, context_.load());

@@ -6,6 +6,7 @@
 #include "driver/WorkerHandle.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -42,9 +43,14 @@ public:
 
 private:
     void WorkerMain();
+    void CallbacksChanged() override;
+    void WakeIdleWorker();
 
     std::atomic<intptr_t> context_{0};
     std::recursive_mutex userLock_;
     driver::StopEvent stopEvent_;
+    // A worker without a loop callback sleeps here until it is stopped or one is set.
+    std::mutex idleMutex_;
+    std::condition_variable idleWake_;
     driver::WorkerHandle worker_;
 };

@@ -137,12 +137,16 @@ void RunableThread<N>::WorkerMain() {
     if (result == 0) {
         while (worker_.IsCurrent()) {
             std::unique_ptr<BaseRunable> task;
+            uint64_t seen = this->Version();
             auto loop = this->GetCallback(this->kLoopCallback);
             {
                 std::unique_lock lock(queueLock_);
                 if (ready_.empty() && !loop) {
-                    // Without a loop callback nothing else can happen here: wait for a task.
-                    workerWake_.wait(lock, [&] { return !ready_.empty() || !worker_.IsCurrent(); });
+                    // Without a loop callback only a task, a new callback or a stop can
+                    // give this thread work: wait for one of them.
+                    workerWake_.wait(lock, [&] {
+                        return !ready_.empty() || this->Version() != seen || !worker_.IsCurrent();
+                    });
                 }
                 if (!ready_.empty()) {
                     task = std::move(ready_.front());
@@ -168,6 +172,12 @@ void RunableThread<N>::WorkerMain() {
     if (result != -1) {
         if (auto exit = this->GetCallback(this->kExitCallback)) exit->Call(this, context_.load());
     }
+}
+
+template <int N>
+void RunableThread<N>::CallbacksChanged() {
+    { std::lock_guard lock(queueLock_); }
+    workerWake_.notify_all();
 }
 
 template <int N>

@@ -43,6 +43,7 @@ public:
 private:
     void SchedulerMain();
     void WorkerMain();
+    void CallbacksChanged() override;
 
     std::atomic<intptr_t> context_{0};
     std::recursive_mutex userLock_;

@@ -130,6 +130,20 @@ TEST(EasyThread, WorkerWithoutLoopCallbackBlocksUntilStopped) {
     EXPECT_EQ(host.exits, 1);
 }
 
+TEST(EasyThread, ALoopCallbackSetWhileTheWorkerIdlesIsCalled) {
+    Host host;
+    EasyThread thread;
+    ASSERT_EQ(thread.Start(3), 0);
+    std::this_thread::sleep_for(10ms); // the worker is asleep without anything to call
+    {
+        std::lock_guard lock(thread.CallbackLock());
+        thread.SetLoopCallback(std::make_unique<HostCallback>(&host, &Host::OnLoop));
+    }
+    EXPECT_TRUE(Eventually([&] { return host.loops > 0; }));
+    EXPECT_EQ(host.lastContext, 3);
+    thread.Stop();
+}
+
 TEST(EasyThread, StopFromInsideTheLoopCallbackDoesNotWaitForItself) {
     struct SelfStopper {
         EasyThread* thread = nullptr;

@@ -252,6 +252,24 @@ TEST(RunableThread, LoopCallbackRunsOnTheWorkerAndCanEndIt) {
     EXPECT_FALSE(host.stoppingSeen);
 }
 
+TEST(RunableThread, ALoopCallbackSetWhileTheWorkerIdlesIsCalled) {
+    struct Host {
+        std::atomic<int> calls{0};
+        int OnLoop(IRunableThread*, intptr_t) {
+            ++calls;
+            return 1;
+        }
+    } host;
+    RunableThread<0> thread;
+    ASSERT_EQ(thread.Start(0), 0);
+    std::this_thread::sleep_for(10ms); // the worker waits for a task
+    {
+        std::lock_guard lock(thread.CallbackLock());
+        thread.SetLoopCallback(std::make_unique<EasyThread::Callback<IRunableThread, Host>>(&host, &Host::OnLoop));
+    }
+    EXPECT_TRUE(Eventually([&] { return host.calls == 1; }));
+}
+
 TEST(ThreadRunable, CloneCopiesEverythingButTheOwnerAndValidityFollowsTheBinding) {
     Recorder r;
     RunableThread<0> owner;
