@@ -17,8 +17,8 @@ public:
     virtual int WaitStop(uint32_t ms) = 0;
     // True when the calling thread is not the running worker.
     virtual bool IsStopping() = 0;
-    // Stores the pair when none is set and the pointer is not null (0); else keeps the first
-    // pair and returns 1.
+    // Stores the pair when none is set and the pointer is not null; 0, except when a pair is
+    // already set: that one stays and the result is 1.
     virtual int SetUserData(void* pointer, int value) { return userData_.Set(pointer, value); }
 
     const driver::ThreadUserData::Pair* UserData() const { return userData_.Get(); }

@@ -15,9 +15,10 @@ public:
         int value = 0;
     };
 
-    // 0 when the pair was stored; 1 when the pointer is null or a pair is already set.
+    // 0 when the pair was stored or the pointer is null (nothing to store); 1 when a pair is
+    // already set and stays.
     int Set(void* pointer, int value) {
-        if (!pointer) return 1;
+        if (!pointer) return 0;
         std::lock_guard lock(mutex_);
         if (pair_) return 1;
         pair_ = std::make_unique<Pair>(Pair{pointer, value});

@@ -229,7 +229,7 @@ TEST(EasyThread, UserDataIsSetOnce) {
     EasyThread thread;
     int a = 1, b = 2;
     EXPECT_EQ(thread.UserData(), nullptr);
-    EXPECT_EQ(thread.SetUserData(nullptr, 5), 1);
+    EXPECT_EQ(thread.SetUserData(nullptr, 5), 0); // nothing stored
     EXPECT_EQ(thread.UserData(), nullptr);
     EXPECT_EQ(thread.SetUserData(&a, 10), 0);
     EXPECT_EQ(thread.SetUserData(&b, 20), 1); // the first pair stays
