@@ -85,7 +85,7 @@ TEST_F(FilterChannelTest, WithoutTheDaemonNothingOpensNothingIsSentAndDestructio
         EXPECT_FALSE(channel.Control(kCodeZeroWord, "\0\0\0\0", 4, nullptr, 0));
 
         // The idle monitor blocks: no thread of the channel wakes.
-        std::this_thread::sleep_for(20ms);
+        ASSERT_TRUE(WaitUntilOtherThreadsSleep());
         uint64_t before = OtherThreadsSwitches();
         std::this_thread::sleep_for(200ms);
         if (kWakeCountsAreMeaningful) {
@@ -270,6 +270,7 @@ TEST_F(FilterChannelTest, DaemonGoingAwayLeavesTheMonitorBlockedUntilReopened) {
     ASSERT_TRUE(daemon.WaitUntil([&] { return daemon.PendingEventRequests() == 1; }));
     daemon.DropConnections();
     std::this_thread::sleep_for(30ms);
+    ASSERT_TRUE(WaitUntilOtherThreadsSleep());
     daemon.ClearLog();
     uint64_t before = OtherThreadsSwitches();
     std::this_thread::sleep_for(200ms);

@@ -3,9 +3,11 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <thread>
 
 // ThreadSanitizer runs a background thread of its own that wakes regularly: wake counts mean
 // nothing there.
@@ -34,4 +36,31 @@ inline uint64_t OtherThreadsSwitches() {
     }
     closedir(dir);
     return total;
+}
+
+// Waits up to MS for no thread of this process but the calling one to be running or runnable
+// (state R in /proc/self/task/*/stat), so a wake count that starts then sees only new wake-ups,
+// not a thread that a loaded machine has not yet let reach its wait.
+inline bool WaitUntilOtherThreadsSleep(int ms = 5000) {
+    std::string self = std::to_string(gettid());
+    for (int waited = 0;; ++waited) {
+        bool allAsleep = true;
+        if (DIR* dir = opendir("/proc/self/task")) {
+            while (dirent* entry = readdir(dir)) {
+                std::string name = entry->d_name;
+                if (name == "." || name == ".." || name == self) continue;
+                std::ifstream stat("/proc/self/task/" + name + "/stat");
+                std::string line;
+                std::getline(stat, line);
+                size_t close = line.rfind(')'); // the name in parentheses may hold anything
+                if (close == std::string::npos || close + 2 >= line.size()) continue; // gone
+                char state = line[close + 2];
+                if (state == 'R') allAsleep = false;
+            }
+            closedir(dir);
+        }
+        if (allAsleep) return true;
+        if (waited >= ms) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
