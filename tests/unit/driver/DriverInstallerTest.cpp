@@ -66,8 +66,9 @@ class DriverInstallerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         static std::atomic<int> counter{0};
+        // A blank in the path: the installation file must still reach the tool as one argument.
         root = fs::temp_directory_path() /
-               ("kb-driver-install-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+               ("kb driver-install-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
         folder = root / "given";
         defaults = root / "default";
         log = root / "log";
@@ -78,13 +79,14 @@ protected:
     }
     void TearDown() override { fs::remove_all(root); }
 
-    // A stand-in device console: logs "<its folder name>: <arguments>" and installs by
-    // creating the marker.
+    // A stand-in device console: logs "<its folder name>:" and each argument followed by "|",
+    // and installs by creating the marker.
     void WriteTool(const fs::path& dir) {
         fs::path tool = dir / "devcon";
         std::ofstream out(tool);
         out << "#!/bin/sh\n"
-            << "printf '%s\\n' \"" << dir.filename().string() << ":$*\" >> '" << log.string() << "'\n"
+            << "{ printf '%s:' '" << dir.filename().string() << "'; printf '%s|' \"$@\"; echo; } >> '"
+            << log.string() << "'\n"
             << "[ \"$1\" = install ] && touch '" << marker.string() << "'\n"
             << "exit 3\n";
         out.close();
@@ -137,8 +139,8 @@ TEST_F(DriverInstallerTest, InstallFileChoice) {
 
         EXPECT_TRUE(Ensure(folder.string()));
         // The remove step runs the default folder's tool, the install step the given folder's.
-        std::string expected = "default:remove root\\vhidev\ngiven:install " + (folder / c.file).string() +
-                               " root\\vhidev\n";
+        std::string expected = "default:remove|root\\vhidev|\ngiven:install|" + (folder / c.file).string() +
+                               "|root\\vhidev|\n";
         EXPECT_EQ(Log(), expected);
         EXPECT_TRUE(device.Handle().IsOpen());
     }
@@ -147,8 +149,8 @@ TEST_F(DriverInstallerTest, InstallFileChoice) {
 TEST_F(DriverInstallerTest, EmptyFolderUsesTheDefaultForBothSteps) {
     WriteTool(defaults);
     EXPECT_TRUE(Ensure(""));
-    EXPECT_EQ(Log(), "default:remove root\\vhidev\ndefault:install " + (defaults / "vhidev.inf").string() +
-                         " root\\vhidev\n");
+    EXPECT_EQ(Log(), "default:remove|root\\vhidev|\ndefault:install|" + (defaults / "vhidev.inf").string() +
+                         "|root\\vhidev|\n");
 }
 
 TEST_F(DriverInstallerTest, ToolThatInstallsNothingGivesFalse) {
