@@ -143,7 +143,7 @@ TEST(RunableThread, ATaskDoesNotRunBeforeItsInterval) {
     thread.Post(MakeTask(r, 1, 80, 1), false);
     ASSERT_TRUE(Eventually([&] { return r.runs == 1; }));
     std::lock_guard lock(r.mutex);
-    EXPECT_GE(r.ticks[0] - posted, 79u);
+    EXPECT_GE(r.ticks[0] - posted, 80u); // whole ticks on both sides: exact
 }
 
 TEST(RunableThread, BlockingTaskHoldsBackDueTasksBehindIt) {
