@@ -1,6 +1,7 @@
 // The control gallery: a tool for looking at the framework's controls.
-//   ui_gallery --gallery [--tab N] [--lang cn|en] [--uires DIR] [--open msgbox|menu]
-// --open shows the message box or the popup menu once the window is up (for screenshots).
+//   ui_gallery --gallery [--tab N] [--lang cn|en] [--uires DIR] [--open msgbox|menu] [--quit-after MS]
+// --open shows the message box or the popup menu once the window is up (for screenshots);
+// --quit-after closes the window after MS milliseconds (the smoke test).
 #include "GalleryWindow.h"
 
 #include "ui/framework/SApplication.h"
@@ -62,5 +63,8 @@ int main(int argc, char** argv)
                 w->FireCommand();
         });
     }
+    int quitAfter = option("--quit-after", QStringLiteral("-1")).toInt();
+    if (quitAfter >= 0)
+        QTimer::singleShot(quitAfter, &window, [&window] { window.PostMessage(WM_CLOSE); });
     return app.Run(&window);
 }
