@@ -89,6 +89,11 @@ SItemPanel* SListView::GetItemPanel(int position) const
 
 void SListView::OnDataSetChanged()
 {
+    // A change announced while rows are being filled is taken up once they are.
+    if (refreshing_) {
+        refreshAgain_ = true;
+        return;
+    }
     if (sel_ >= GetCount())
         sel_ = -1;
     UpdateChildrenPosition();
@@ -214,6 +219,10 @@ void SListView::RefreshRows()
         panel->UpdateChildrenPosition();
     }
     refreshing_ = false;
+    if (refreshAgain_) {
+        refreshAgain_ = false;
+        OnDataSetChanged();
+    }
 }
 
 void SListView::ArrangeItem(SItemPanel*) {}
@@ -223,6 +232,19 @@ void SListView::OnRowPressed(SItemPanel* panel)
     int pos = panel->GetItemIndex();
     SetSel(pos, true);
     panel->FireCommand();
+}
+
+void SListView::OnDestroy()
+{
+    for (auto& [pos, panel] : visible_)
+        panel->DestroyWindow();
+    for (SItemPanel* panel : pool_)
+        panel->DestroyWindow();
+    visible_.clear();
+    pool_.clear();
+    if (adapter_)
+        adapter_->unregisterDataSetObserver(this);
+    adapter_ = nullptr;
 }
 
 void SListView::OnLanguageChanged()

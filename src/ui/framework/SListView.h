@@ -46,6 +46,8 @@ protected:
     bool CreateChildren(pugi::xml_node node) override;
     void UpdateChildrenPosition() override;
     void OnLanguageChanged() override;
+    // The rows live outside the control tree: they are ended here.
+    void OnDestroy() override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     // Where the rows go (the whole control; a multi-column list leaves the header out).
@@ -70,4 +72,5 @@ private:
     std::map<int, SItemPanel*> visible_;
     std::vector<SItemPanel*> pool_;
     bool refreshing_ = false;
+    bool refreshAgain_ = false;
 };

@@ -390,6 +390,22 @@ private slots:
         }
         QVERIFY(!list->GetAdapter());
         QCOMPARE(list->GetCount(), 0);
+
+        // Rows are ended with their list: their controls get OnDestroy.
+        static int rowControlsDestroyed = 0;
+        class RowProbe : public SWindow {
+            S_CLASS_NAME(RowProbe, SWindow, "rowprobe")
+        protected:
+            void OnDestroy() override { ++rowControlsDestroyed; }
+        };
+        fx->app->RegisterWindowClass<RowProbe>();
+        auto probeHost = MakeHost(R"(<layout><root><listview name="l" itemHeight="10"><template><rowprobe/></template></listview></root></layout>)");
+        probeHost->show();
+        NamesAdapter three;
+        three.names = {"a", "b", "c"};
+        probeHost->FindChildByName2<SListView>("l")->SetAdapter(&three);
+        probeHost->DestroyWindow();
+        QCOMPARE(rowControlsDestroyed, 3);
     }
 
     void multiColumnListsPlaceColumnsAndSortMarks()
