@@ -1,7 +1,8 @@
 // The control gallery: a tool for looking at the framework's controls.
-//   ui_gallery --gallery [--tab N] [--lang cn|en] [--uires DIR] [--open msgbox|menu] [--quit-after MS]
+//   ui_gallery --gallery [--tab N] [--lang cn|en] [--uires DIR] [--open msgbox|menu] [--quit-after MS] [--tray]
 // --open shows the message box or the popup menu once the window is up (for screenshots);
-// --quit-after closes the window after MS milliseconds (the smoke test).
+// --quit-after closes the window after MS milliseconds (the smoke test); --tray adds
+// the notification-area icon.
 #include "GalleryWindow.h"
 
 #include "ui/framework/SApplication.h"
@@ -53,6 +54,8 @@ int main(int argc, char** argv)
     window.SendMessage(WM_INITDIALOG);
     if (auto* tabs = window.FindChildByName2<STabCtrl>(QStringLiteral("gallery_tabs")))
         tabs->SetCurSel(option("--tab", QStringLiteral("0")).toInt());
+    if (args.contains(QStringLiteral("--tray")))
+        window.ShowTrayIcon();
     window.CenterWindow();
     window.ShowWindow(SW_SHOWNORMAL);
     QString open = option("--open", QString());

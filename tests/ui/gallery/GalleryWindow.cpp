@@ -47,6 +47,29 @@ void GalleryWindow::Init()
     }
 }
 
+void GalleryWindow::ShowTrayIcon()
+{
+    tray_ = std::make_unique<STrayIcon>();
+    tray_->SetIcon(SApplication::Instance()->LoadIcon(QStringLiteral("ICON_LOGO")));
+    tray_->SetTip(SApplication::Instance()->GetString(QStringLiteral("gallery_title")));
+    tray_->OnLeftClick([this] {
+        if (IsWindowVisible()) {
+            ShowWindow(SW_HIDE);
+        } else {
+            ShowWindow(SW_SHOW);
+            SetForegroundWindow();
+        }
+    });
+    tray_->OnRightClick([this](const QPoint& at) {
+        SMenu menu;
+        if (menu.LoadMenu(QStringLiteral("SMENU:menu_tray"))) {
+            SetForegroundWindow();
+            menu.TrackPopupMenu(TPM_LEFTALIGN, at.x(), at.y(), this);
+        }
+    });
+    tray_->Show();
+}
+
 void GalleryWindow::SwitchLanguage(const QString& table)
 {
     SApplication* app = SApplication::Instance();

@@ -4,6 +4,9 @@
 #include "GalleryStepAdapter.h"
 
 #include "ui/framework/SHostWnd.h"
+#include "ui/framework/STrayIcon.h"
+
+#include <memory>
 
 class STranslatorMgr;
 
@@ -11,6 +14,9 @@ class STranslatorMgr;
 class GalleryWindow : public SHostWnd {
 public:
     explicit GalleryWindow(STranslatorMgr* translators);
+    // Puts the program's icon into the notification area: a left click shows or hides
+    // the window, a right click opens the tray menu.
+    void ShowTrayIcon();
 
 protected:
     bool ProcessWindowMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
@@ -24,4 +30,5 @@ private:
     GalleryGroupAdapter groups_;
     GalleryStepAdapter steps_;
     int notifications_ = 0;
+    std::unique_ptr<STrayIcon> tray_;
 };
