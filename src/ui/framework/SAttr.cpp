@@ -38,7 +38,8 @@ bool ParseInt(const QString& text, int& out)
             value = 0xFFFFFFFFLL;
         ++digits;
     }
-    if (digits == 0)
+    // "0x" with no hexadecimal digit reads as the 0 before the x, as strtol does.
+    if (digits == 0 && base != 16)
         return false;
     out = int(negative ? -value : value);
     return true;

@@ -3,6 +3,7 @@
 
 #include "FrameworkFixture.h"
 
+#include "ui/framework/SAttr.h"
 #include "ui/framework/SButton.h"
 #include "ui/framework/SCheckBox.h"
 #include "ui/framework/SHostDialog.h"
@@ -267,6 +268,60 @@ private slots:
             SPosition pos;
             QVERIFY2(!pos.Parse(bad), bad);
         }
+    }
+
+    void attributeValuesParseLikeTheLayoutsWriteThem()
+    {
+        const std::pair<const char*, int> ints[] = {{"42", 42}, {"-7", -7}, {"+3", 3}, {"0x1F", 31}, {"0X10", 16},
+                                                    {"12abc", 12}, {"  8", 8}, {"0x", 0}};
+        for (auto [text, value] : ints) {
+            int v = -99;
+            QVERIFY2(sattr::ParseInt(text, v), text);
+            QCOMPARE(v, value);
+        }
+        for (const char* bad : {"", "abc", "-", "x12"}) {
+            int v = 5;
+            QVERIFY2(!sattr::ParseInt(bad, v), bad);
+            QCOMPARE(v, 5);
+        }
+        QPoint p(9, 9);
+        QVERIFY(sattr::ParsePoint("4,2", p));
+        QCOMPARE(p, QPoint(4, 2));
+        QVERIFY(sattr::ParsePoint("7", p));            // one number sets only x
+        QCOMPARE(p, QPoint(7, 2));
+        QVERIFY(!sattr::ParsePoint("a,1", p));
+        QMargins m;
+        QVERIFY(sattr::ParseMargins("3", m));
+        QCOMPARE(m, QMargins(3, 3, 3, 3));
+        QVERIFY(sattr::ParseMargins("1,2,3,4", m));
+        QCOMPARE(m, QMargins(1, 2, 3, 4));
+        QVERIFY(!sattr::ParseMargins("1,2", m));
+        QColor c;
+        QVERIFY(sattr::ParseColor("rgba(1,2,3,4)", c));
+        QCOMPARE(c, QColor(1, 2, 3, 4));
+        QVERIFY(sattr::ParseColor("rgb(300,0,0)", c));
+        QCOMPARE(c, QColor(255, 0, 0));
+        QVERIFY(!sattr::ParseColor("#12345", c));
+        QVERIFY(!sattr::ParseColor("red", c));
+        QFont f = sattr::ParseFont("face:WenQuanYi Micro Hei,size:15,bold:1", QFont());
+        QCOMPARE(f.family(), QString("WenQuanYi Micro Hei"));
+        QCOMPARE(f.pixelSize(), 15);
+        QVERIFY(f.bold());
+    }
+
+    void stylesApplyUnderTheElementsOwnAttributes()
+    {
+        auto host = MakeHost(R"(<layout><root>
+            <button name="plain"/>
+            <button name="styled" style="btn_primary"/>
+            <button name="own" style="btn_primary" skin="btn_danger" visible="0"/>
+            <text name="str" text="@string/app_title"/></root></layout>)");
+        QCOMPARE(host->FindChildByName("plain")->GetSkin(), fx->app->GetSkin("btn_default"));
+        QCOMPARE(host->FindChildByName("styled")->GetSkin(), fx->app->GetSkin("btn_primary"));
+        QCOMPARE(host->FindChildByName("styled")->GetTextColor(0), QColor(Qt::white));
+        QCOMPARE(host->FindChildByName("own")->GetSkin(), fx->app->GetSkin("btn_danger"));
+        QVERIFY(!host->FindChildByName("own")->IsVisible());
+        QCOMPARE(host->FindChildByName("str")->GetWindowText(), fx->app->GetString("app_title"));
     }
 
     void unknownAttributesAreReportedOnce()
