@@ -248,6 +248,28 @@ TEST_F(FilterChannelTest, StopDuringAPendingEventRequestCancelsItAndALateComplet
     EXPECT_EQ(Listener::Seen()[0].second, 0x80070006u);
 }
 
+TEST_F(FilterChannelTest, StartMonitorOnARunningMonitorRestartsIt) {
+    FakeFilterDaemon daemon(path);
+    FilterChannel channel(path);
+    Listener a(1);
+    channel.Subscribe(&a, &Listener::OnKey);
+    channel.OpenDevice();
+    ASSERT_TRUE(channel.StartMonitor());
+    ASSERT_TRUE(daemon.WaitUntil([&] { return daemon.PendingEventRequests() == 1; }));
+    ASSERT_TRUE(channel.StartMonitor()); // as when the recorder hands the channel back
+    ASSERT_TRUE(daemon.WaitUntil([&] { return daemon.Codes().size() == 6; }));
+    // The old event request was cancelled before the new start's requests; one is pending.
+    EXPECT_EQ(daemon.Codes(), (std::vector<uint32_t>{kCodeResetEvents, kCodeBeginMonitor, kCodeWaitEvent,
+                                                     kCodeResetEvents, kCodeBeginMonitor, kCodeWaitEvent}));
+    auto requests = daemon.Requests();
+    EXPECT_EQ(daemon.CancelledSeqs(), (std::vector<uint32_t>{requests[2].header.seq}));
+    EXPECT_EQ(daemon.PendingEventRequests(), 1u);
+    daemon.SendEvent({0x0004, 0x07, true});
+    ASSERT_TRUE(Eventually([] { return Listener::Seen().size() == 1; }));
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(Listener::Seen().size(), 1u); // one monitor, one dispatch
+}
+
 TEST_F(FilterChannelTest, StopRightAfterStartIsNeverLost) {
     FakeFilterDaemon daemon(path);
     FilterChannel channel(path);
