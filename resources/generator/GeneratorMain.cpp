@@ -8,6 +8,7 @@
 #include "FrameFamily.h"
 #include "IconFamily.h"
 #include "KeyboardPicture.h"
+#include "Painting.h"
 #include "SliderFamily.h"
 #include "TabFamily.h"
 #include "ToggleFamily.h"
@@ -29,18 +30,30 @@ struct Registration {
     Writer write;
 };
 
+QString ScaledName(const QString& file, int scale)
+{
+    int dot = file.lastIndexOf(u'.');
+    return file.left(dot) + QStringLiteral("@%1x").arg(scale) + file.mid(dot);
+}
+
 Registration Family(std::unique_ptr<ImageFamily> family)
 {
     std::shared_ptr<ImageFamily> shared = std::move(family);
     return {shared->Name(), [shared](const QString& resources) {
-        for (const GeneratedImage& g : shared->Draw()) {
-            QString path = resources + QStringLiteral("/uires/img/") + g.file;
-            QDir().mkpath(QFileInfo(path).absolutePath());
-            if (!g.image.save(path, "PNG")) {
-                std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-                return false;
+        // Each image at 1x and, as name@2x.png, at 2x for high-density screens.
+        for (int scale : {1, 2}) {
+            painting::SetScale(scale);
+            for (const GeneratedImage& g : shared->Draw()) {
+                QString file = scale == 1 ? g.file : ScaledName(g.file, scale);
+                QString path = resources + QStringLiteral("/uires/img/") + file;
+                QDir().mkpath(QFileInfo(path).absolutePath());
+                if (!g.image.save(path, "PNG")) {
+                    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+                    return false;
+                }
             }
         }
+        painting::SetScale(1);
         return true;
     }};
 }

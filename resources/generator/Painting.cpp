@@ -2,12 +2,27 @@
 
 namespace painting {
 
+namespace {
+int g_scale = 1;
+}
+
+void SetScale(int scale)
+{
+    g_scale = scale < 1 ? 1 : scale;
+}
+
+int Scale()
+{
+    return g_scale;
+}
+
 QImage Strip(QSize cell, int states, const std::function<void(QPainter&, const QRectF&, int state)>& draw)
 {
-    QImage image(cell.width() * states, cell.height(), QImage::Format_ARGB32_Premultiplied);
+    QImage image(cell.width() * states * g_scale, cell.height() * g_scale, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(g_scale, g_scale);
     for (int s = 0; s < states; ++s) {
         p.save();
         draw(p, QRectF(s * cell.width(), 0, cell.width(), cell.height()), s);

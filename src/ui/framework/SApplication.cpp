@@ -151,6 +151,15 @@ QImage SApplication::LoadImage(const QString& key) const
 {
     QString type = QStringLiteral("img"), name = key;
     SplitKey(key, type, name);
+    // High-density screens get the @2x variant where there is one, at its pixel ratio.
+    if (qApp->devicePixelRatio() > 1.0 && HasResource(type, name + QStringLiteral("@2x"))) {
+        QImage dense;
+        dense.loadFromData(LoadRawBuffer(type, name + QStringLiteral("@2x")));
+        if (!dense.isNull()) {
+            dense.setDevicePixelRatio(2.0);
+            return dense;
+        }
+    }
     QByteArray data = LoadRawBuffer(type, name);
     if (data.isEmpty())
         return {};

@@ -53,6 +53,10 @@ bool SResProviderFiles::Init(const QString& folder)
                 continue;
             }
             paths_.insert(Key(type, name), full);
+            int dot = full.lastIndexOf(u'.');
+            QString dense = dot > full.lastIndexOf(u'/') ? full.left(dot) + QStringLiteral("@2x") + full.mid(dot) : QString();
+            if (!dense.isEmpty() && QFileInfo::exists(dense))
+                paths_.insert(Key(type, name + QStringLiteral("@2x")), dense);
         }
     }
     return true;

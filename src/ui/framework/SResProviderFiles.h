@@ -10,6 +10,8 @@
 //     ...
 //   </resource>
 // Types and names compare without regard to case. Paths must stay inside the folder.
+// A file "x@2x.png" beside an indexed "x.png" is the resource "NAME@2x" of the same type
+// (the image for high-density screens).
 class SResProviderFiles : public IResProvider {
 public:
     // Reads the index of `folder`. False when the index is missing or malformed.

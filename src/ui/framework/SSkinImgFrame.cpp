@@ -19,7 +19,10 @@ void SSkinImgFrame::Draw(QPainter& painter, const QRect& rect, int state, qreal 
         t = rect.height() * t / qMax(1, t + b);
         b = rect.height() - t;
     }
-    const int sl = margins_.left(), st = margins_.top(), sr = margins_.right(), sb = margins_.bottom();
+    // Source margins are in the image's own pixels (twice the margin for an @2x image).
+    const qreal ratio = image_.devicePixelRatio();
+    const int sl = qRound(margins_.left() * ratio), st = qRound(margins_.top() * ratio);
+    const int sr = qRound(margins_.right() * ratio), sb = qRound(margins_.bottom() * ratio);
     int sx[4] = {src.left(), src.left() + sl, src.left() + src.width() - sr, src.left() + src.width()};
     int sy[4] = {src.top(), src.top() + st, src.top() + src.height() - sb, src.top() + src.height()};
     int dx[4] = {rect.left(), rect.left() + l, rect.left() + rect.width() - r, rect.left() + rect.width()};

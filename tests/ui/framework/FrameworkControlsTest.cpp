@@ -586,6 +586,22 @@ private slots:
         QCOMPARE(PixelOf(target, 37, 10), QColor(Qt::white));
         QCOMPARE(PixelOf(target, 38, 10), QColor(Qt::black));
         QCOMPARE(PixelOf(target, 20, 18), QColor(Qt::black));
+
+        // The same frame at twice the density: margins stay in drawn pixels.
+        QImage dense = frame.scaled(12, 12);
+        dense.setDevicePixelRatio(2.0);
+        SSkinImgFrame denseNine;
+        denseNine.SetImage(dense);
+        denseNine.SetMargins(QMargins(2, 2, 2, 2));
+        QCOMPARE(denseNine.GetSkinSize(), QSize(6, 6));
+        QImage denseTarget(40, 20, QImage::Format_ARGB32);
+        denseTarget.fill(Qt::transparent);
+        QPainter dp(&denseTarget);
+        denseNine.Draw(dp, denseTarget.rect(), 0);
+        dp.end();
+        QCOMPARE(PixelOf(denseTarget, 1, 1), QColor(Qt::black));
+        QCOMPARE(PixelOf(denseTarget, 2, 10), QColor(Qt::white));
+        QCOMPARE(PixelOf(denseTarget, 38, 10), QColor(Qt::black));
     }
 
     void shippedLayoutsUseEveryControlCleanly()

@@ -114,6 +114,10 @@ private slots:
         QVERIFY(good.open(QIODevice::WriteOnly));
         good.write("<a/>");
         good.close();
+        QFile dense(dir.path() + "/uires/sub/a@2x.xml");
+        QVERIFY(dense.open(QIODevice::WriteOnly));
+        dense.write("<a2/>");
+        dense.close();
         QFile idx(dir.path() + "/uires/uires.idx");
         QVERIFY(idx.open(QIODevice::WriteOnly));
         idx.write("<resource><LAYOUT><file name='Main' path='sub/a.xml'/><file name='up' path='../secret.xml'/>"
@@ -121,8 +125,9 @@ private slots:
         idx.close();
         SResProviderFiles files;
         QVERIFY(files.Init(dir.path() + "/uires"));
-        QCOMPARE(files.GetResourceCount(), 1);
+        QCOMPARE(files.GetResourceCount(), 2);
         QVERIFY(files.HasResource("layout", "main"));   // types and names ignore case
+        QCOMPARE(files.GetRawBuffer("LAYOUT", "Main@2x"), QByteArray("<a2/>"));   // the dense sibling
         QCOMPARE(files.GetRawBuffer("LAYOUT", "Main"), QByteArray("<a/>"));
         QVERIFY(!files.HasResource("LAYOUT", "up"));
         QVERIFY(!files.HasResource("LAYOUT", "abs"));

@@ -4,6 +4,7 @@
 #include "ButtonFamily.h"
 #include "FrameFamily.h"
 #include "IconFamily.h"
+#include "Painting.h"
 #include "SliderFamily.h"
 #include "TabFamily.h"
 #include "ToggleFamily.h"
@@ -28,9 +29,14 @@ private slots:
         families.push_back(std::make_unique<FrameFamily>());
         families.push_back(std::make_unique<IconFamily>());
         int images = 0;
+        for (int scale : {1, 2})
         for (const auto& family : families) {
+            painting::SetScale(scale);
             for (const GeneratedImage& g : family->Draw()) {
-                QString path = QStringLiteral(KB_SOURCE_DIR "/resources/uires/img/") + g.file;
+                QString file = g.file;
+                if (scale == 2)
+                    file.insert(file.lastIndexOf(u'.'), QStringLiteral("@2x"));
+                QString path = QStringLiteral(KB_SOURCE_DIR "/resources/uires/img/") + file;
                 QImage committed(path);
                 QVERIFY2(!committed.isNull(), qPrintable(path + " is missing: run the image generator"));
                 QImage drawn = g.image.convertToFormat(QImage::Format_ARGB32);
@@ -39,6 +45,7 @@ private slots:
                 ++images;
             }
         }
+        painting::SetScale(1);
         QVERIFY(images > 0);
     }
 
