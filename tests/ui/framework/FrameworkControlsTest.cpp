@@ -566,42 +566,32 @@ private slots:
         vertical.SetVertical(true);
         QCOMPARE(vertical.GetSkinSize(), QSize(2, 4));
 
-        // Nine-patch: the corners keep their size, the centre stretches.
+        // Nine-patch: the corners keep their size, the centre stretches; at twice the
+        // density (an @2x image) the margins stay in drawn pixels.
         QImage frame(6, 6, QImage::Format_ARGB32);
         frame.fill(Qt::white);
         for (int i = 0; i < 6; ++i)
             for (int j = 0; j < 6; ++j)
                 if (i < 2 || j < 2 || i >= 4 || j >= 4)
                     frame.setPixelColor(i, j, Qt::black);
-        SSkinImgFrame nine;
-        nine.SetImage(frame);
-        nine.SetMargins(QMargins(2, 2, 2, 2));
-        QImage target(40, 20, QImage::Format_ARGB32);
-        target.fill(Qt::transparent);
-        QPainter p(&target);
-        nine.Draw(p, target.rect(), 0);
-        p.end();
-        QCOMPARE(PixelOf(target, 1, 1), QColor(Qt::black));
-        QCOMPARE(PixelOf(target, 2, 10), QColor(Qt::white));
-        QCOMPARE(PixelOf(target, 37, 10), QColor(Qt::white));
-        QCOMPARE(PixelOf(target, 38, 10), QColor(Qt::black));
-        QCOMPARE(PixelOf(target, 20, 18), QColor(Qt::black));
-
-        // The same frame at twice the density: margins stay in drawn pixels.
         QImage dense = frame.scaled(12, 12);
         dense.setDevicePixelRatio(2.0);
-        SSkinImgFrame denseNine;
-        denseNine.SetImage(dense);
-        denseNine.SetMargins(QMargins(2, 2, 2, 2));
-        QCOMPARE(denseNine.GetSkinSize(), QSize(6, 6));
-        QImage denseTarget(40, 20, QImage::Format_ARGB32);
-        denseTarget.fill(Qt::transparent);
-        QPainter dp(&denseTarget);
-        denseNine.Draw(dp, denseTarget.rect(), 0);
-        dp.end();
-        QCOMPARE(PixelOf(denseTarget, 1, 1), QColor(Qt::black));
-        QCOMPARE(PixelOf(denseTarget, 2, 10), QColor(Qt::white));
-        QCOMPARE(PixelOf(denseTarget, 38, 10), QColor(Qt::black));
+        for (const QImage& source : {frame, dense}) {
+            SSkinImgFrame nine;
+            nine.SetImage(source);
+            nine.SetMargins(QMargins(2, 2, 2, 2));
+            QCOMPARE(nine.GetSkinSize(), QSize(6, 6));
+            QImage target(40, 20, QImage::Format_ARGB32);
+            target.fill(Qt::transparent);
+            QPainter p(&target);
+            nine.Draw(p, target.rect(), 0);
+            p.end();
+            QCOMPARE(PixelOf(target, 1, 1), QColor(Qt::black));
+            QCOMPARE(PixelOf(target, 2, 10), QColor(Qt::white));
+            QCOMPARE(PixelOf(target, 37, 10), QColor(Qt::white));
+            QCOMPARE(PixelOf(target, 38, 10), QColor(Qt::black));
+            QCOMPARE(PixelOf(target, 20, 18), QColor(Qt::black));
+        }
     }
 
     void shippedLayoutsUseEveryControlCleanly()
