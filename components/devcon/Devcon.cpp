@@ -50,34 +50,47 @@ int Devcon::Run(const DevconArguments& arguments)
     }
 }
 
-bool Devcon::Start(const DaemonSpec& daemon, bool systemd)
+Devcon::Started Devcon::Start(const DaemonSpec& daemon, bool systemd)
 {
     std::string error;
     if (systemd && !daemon.unit.empty() && system_.UnitInstalled(daemon.unit)) {
         if (!system_.StartUnit(daemon.unit, error)) {
             Say("cannot start %s: %s", daemon.unit.c_str(), error.c_str());
-            return false;
+            return Started::Failed;
         }
         Say("started %s", daemon.unit.c_str());
-        return true;
+        return Started::Unit;
     }
     if (const int pid = system_.RunningPid(daemon.name)) {
         Say("%s already runs (pid %d)", daemon.name.c_str(), pid);
-        return true;
+        return Started::AlreadyRunning;
     }
     const bool needsKeyboard = daemon.args.find("${vid}") != std::string::npos ||
                                daemon.args.find("${pid}") != std::string::npos;
     if (needsKeyboard && (vid_.empty() || pid_.empty())) {
         Say("not starting %s: config.xml names no keyboard", daemon.name.c_str());
-        return false;
+        return Started::Failed;
     }
     const auto args = ExpandArguments(daemon.args, vid_, pid_, system_.InvokingUser());
     if (!system_.SpawnDetached(daemon.name, args, error)) {
         Say("cannot start %s: %s", daemon.name.c_str(), error.c_str());
-        return false;
+        return Started::Failed;
     }
     Say("started %s", daemon.name.c_str());
-    return true;
+    return Started::Detached;
+}
+
+void Devcon::RollBack(const std::vector<std::pair<const DaemonSpec*, Started>>& started)
+{
+    for (auto it = started.rbegin(); it != started.rend(); ++it) {
+        std::string error;
+        if (it->second == Started::Unit) {
+            system_.StopUnit(it->first->unit, error);
+        } else if (it->second == Started::Detached) {
+            if (const int pid = system_.RunningPid(it->first->name))
+                system_.StopDetached(it->first->name, pid, error);
+        }
+    }
 }
 
 int Devcon::Install(const std::string& file, const std::string& hardwareId)
@@ -100,26 +113,28 @@ int Devcon::Install(const std::string& file, const std::string& hardwareId)
         Say("%s installs %s, not %s", file.c_str(), inf.hardwareId.c_str(), hardwareId.c_str());
         return kFailure;
     }
+    // All or nothing: a failed install leaves no daemon of its own running.
     const bool systemd = system_.SystemdRunning();
-    bool started = true;
-    bool deviceDaemonStarted = true;
-    for (std::size_t i = 0; i < inf.daemons.size(); ++i) {
-        const bool ok = Start(inf.daemons[i], systemd);
-        started = ok && started;
-        if (i == 0)
-            deviceDaemonStarted = ok;
+    std::vector<std::pair<const DaemonSpec*, Started>> started;
+    for (const auto& daemon : inf.daemons) {
+        const Started how = Start(daemon, systemd);
+        if (how == Started::Failed) {
+            RollBack(started);
+            return kFailure;
+        }
+        started.emplace_back(&daemon, how);
     }
-    // The first daemon makes the device: when it did not start there is nothing to wait for.
-    if (inf.waitForDevice && deviceDaemonStarted) {
+    if (inf.waitForDevice) {
         std::string node;
         if (!system_.WaitForHidraw(inf.waitVendor, inf.waitProduct, inf.waitSeconds, node)) {
             Say("the virtual device %04x:%04x did not appear within %d s", inf.waitVendor, inf.waitProduct,
                 inf.waitSeconds);
+            RollBack(started);
             return kFailure;
         }
         Say("the virtual device is %s", node.c_str());
     }
-    return started ? kSuccess : kFailure;
+    return kSuccess;
 }
 
 int Devcon::Remove(const std::string& hardwareId)

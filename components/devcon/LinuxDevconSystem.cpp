@@ -260,6 +260,8 @@ bool LinuxDevconSystem::StopDetached(const std::string& name, int pid, std::stri
         }
         ::close(process);
     }
+    // Our own child when this run started it: reap it (anyone else's: no effect).
+    ::waitpid(pid, nullptr, WNOHANG);
     if (components::PidFile::Read(PidPath(name)) == pid)
         ::unlink(PidPath(name).c_str());
     if (!ended && process >= 0)

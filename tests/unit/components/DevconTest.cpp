@@ -103,11 +103,14 @@ public:
             error = "ended at once";
             return false;
         }
+        if (spawnedRun)
+            running[name] = 1000; // what its pid file would say
         return true;
     }
     bool StopDetached(const std::string& name, int pid, std::string&) override
     {
         log.push_back("stop " + name + " " + std::to_string(pid));
+        running.erase(name);
         return true;
     }
     bool WaitForHidraw(unsigned, unsigned, int, std::string& node) override
@@ -121,6 +124,7 @@ public:
     bool root = true;
     bool systemd = false;
     bool deviceAppears = true;
+    bool spawnedRun = false; // spawned daemons show as running
     std::set<std::string> units;
     std::set<std::string> failing;
     std::map<std::string, int> running;
@@ -182,25 +186,37 @@ TEST_F(DevconFixture, InstallUsesSystemdUnitsWhereInstalled)
                                                     "start-unit kbcompanion-vhidflt.service", "wait"}));
 }
 
-TEST_F(DevconFixture, InstallReportsEveryFailure)
+TEST_F(DevconFixture, AFailedInstallLeavesNothingOfItsOwnRunning)
 {
     // A daemon already running is left alone; no keyboard in config.xml: no capture daemon.
     system.running["vhidev"] = 321;
     EXPECT_EQ(Install("", ""), kFailure);
-    EXPECT_EQ(system.log, (std::vector<std::string>{"wait"}));
+    EXPECT_TRUE(system.log.empty());
 
-    // The device's daemon cannot start: nothing to wait for.
-    system.log.clear();
+    // The device's daemon cannot start: nothing else starts, nothing to wait for.
     system.running.clear();
     system.failing = {"vhidev"};
     EXPECT_EQ(Install(), kFailure);
-    EXPECT_EQ(system.log.back(), "spawn vhidflt --vid 1209 --pid 0001 --user 1000");
+    EXPECT_EQ(system.log, (std::vector<std::string>{"spawn vhidev"}));
 
-    // Started, but the device never shows.
+    // The capture daemon cannot start: the device's daemon is stopped again.
+    system.log.clear();
+    system.failing = {"vhidflt"};
+    system.spawnedRun = true;
+    EXPECT_EQ(Install(), kFailure);
+    EXPECT_EQ(system.log, (std::vector<std::string>{"spawn vhidev", "spawn vhidflt --vid 1209 --pid 0001 --user 1000",
+                                                    "stop vhidev 1000"}));
+
+    // Started, but the device never shows: both stopped, newest first; units through systemd.
     system.log.clear();
     system.failing.clear();
+    system.systemd = true;
+    system.units = {"kbcompanion-vhidev.service"};
     system.deviceAppears = false;
     EXPECT_EQ(Install(), kFailure);
+    EXPECT_EQ(system.log, (std::vector<std::string>{"start-unit kbcompanion-vhidev.service",
+                                                    "spawn vhidflt --vid 1209 --pid 0001 --user 1000", "wait",
+                                                    "stop vhidflt 1000", "stop-unit kbcompanion-vhidev.service"}));
     EXPECT_NE(Messages().find("did not appear"), std::string::npos);
 
     Devcon tool(system, "1209", "0001", messages);
