@@ -29,12 +29,16 @@ kbd tap 7:4
 kbd tap c:e9
 kbd tap 7:5
 kbd tap c:ea
-expect_lines client '^event ' "$KT_WAIT" <<LINES
+# The two keys come from different input devices: only each key's own order is fixed.
+expect_lines client '^event 07 0004 ' "$KT_WAIT" <<LINES
 event 07 0004 1
 event 07 0004 0
+LINES
+expect_lines client '^event 0c 00e9 ' "$KT_WAIT" <<LINES
 event 0c 00e9 1
 event 0c 00e9 0
 LINES
+[ "$(lines client '^event ' | wc -l)" -eq 4 ] || { lines client '^event '; fail "the client got other events"; }
 expect_keys passthrough "$KT_WAIT" <<KEYS
 48 1 0x70005
 48 0 0x70005

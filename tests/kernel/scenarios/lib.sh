@@ -14,13 +14,15 @@ pass() { step "passed"; exit 0; }
 
 # Functions share the shell's variables: those that call others keep their own prefixes.
 
-# wait_until SECONDS COMMAND...: runs COMMAND every fifth of a second until it succeeds.
+# kt_now: sets kt_now to the guest's uptime in whole seconds (no process started).
+kt_now() { read -r kt_now _kt_rest </proc/uptime; kt_now=${kt_now%.*}; }
+
+# wait_until SECONDS COMMAND...: runs COMMAND every fifth of a second until it succeeds, for at
+# most SECONDS of time (not of tries: on a slow guest one try can take a good part of a second).
 wait_until() {
-    _wu_limit=$(( $1 * 5 )); shift
-    _wu_i=0
+    kt_now; _wu_end=$((kt_now + $1)); shift
     while ! "$@" >/dev/null 2>&1; do
-        _wu_i=$((_wu_i + 1))
-        [ "$_wu_i" -ge "$_wu_limit" ] && return 1
+        kt_now; [ "$kt_now" -ge "$_wu_end" ] && return 1
         sleep 0.2
     done
     return 0
@@ -138,9 +140,9 @@ mark() { eval "kt_mark_$1=$(wc -l <"$KT_RESULTS/$1.log")"; }
 expect_keys() {
     cat >/tmp/kt-expected
     _ek_want=$(wc -l </tmp/kt-expected)
-    _ek_limit=$(( $2 * 5 )); _ek_i=0
-    while [ "$(keys_seen "$1" | wc -l)" -lt "$_ek_want" ] && [ "$_ek_i" -lt "$_ek_limit" ]; do
-        sleep 0.2; _ek_i=$((_ek_i + 1))
+    kt_now; _ek_end=$((kt_now + $2))
+    while [ "$(keys_seen "$1" | wc -l)" -lt "$_ek_want" ] && [ "$kt_now" -lt "$_ek_end" ]; do
+        sleep 0.2; kt_now
     done
     sleep 0.5
     keys_seen "$1" >/tmp/kt-seen
@@ -187,9 +189,9 @@ lines() {
 expect_lines() {
     cat >/tmp/kt-expected
     _el_want=$(wc -l </tmp/kt-expected)
-    _el_limit=$(( $3 * 5 )); _el_i=0
-    while [ "$(lines "$1" "$2" | wc -l)" -lt "$_el_want" ] && [ "$_el_i" -lt "$_el_limit" ]; do
-        sleep 0.2; _el_i=$((_el_i + 1))
+    kt_now; _el_end=$((kt_now + $3))
+    while [ "$(lines "$1" "$2" | wc -l)" -lt "$_el_want" ] && [ "$kt_now" -lt "$_el_end" ]; do
+        sleep 0.2; kt_now
     done
     sleep 0.5
     lines "$1" "$2" >/tmp/kt-seen
