@@ -11,10 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
-#include <string>
-#include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -38,38 +35,11 @@ bool Send(int fd, const uhid_event& ev) {
     return write(fd, &ev, sizeof ev) == static_cast<ssize_t>(sizeof ev);
 }
 
-// Report 1: modifiers, then up to six keys.
-bool SendKeys(int fd, const std::vector<unsigned>& down) {
-    uhid_event ev{};
-    ev.type = UHID_INPUT2;
-    ev.u.input2.size = 8;
-    ev.u.input2.data[0] = 1;
-    for (size_t i = 0; i < down.size() && i < 6; ++i) ev.u.input2.data[2 + i] = static_cast<unsigned char>(down[i]);
-    return Send(fd, ev);
-}
-
-// Applies every complete "press HH" / "release HH" line in BUFFER, keeping a partial tail.
-void ApplyCommands(int fd, std::string& buffer, std::vector<unsigned>& down) {
-    size_t end;
-    while ((end = buffer.find('\n')) != std::string::npos) {
-        const std::string line = buffer.substr(0, end);
-        buffer.erase(0, end + 1);
-        const auto space = line.find(' ');
-        if (space == std::string::npos) continue;
-        const unsigned usage = static_cast<unsigned>(std::strtoul(line.c_str() + space + 1, nullptr, 16));
-        const std::string verb = line.substr(0, space);
-        std::erase(down, usage);
-        if (verb == "press") down.push_back(usage);
-        SendKeys(fd, down);
-        std::printf("%s %02x\n", verb.c_str(), usage);
-    }
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 && argc != 4) {
-        std::fprintf(stderr, "usage: kt-uhid-probe VID PID [KEYFIFO]\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: kt-uhid-probe VID PID\n");
         return 2;
     }
     std::signal(SIGTERM, OnSignal);
@@ -95,31 +65,13 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    int keys = -1;
-    if (argc == 4) {
-        mkfifo(argv[3], 0600);
-        keys = open(argv[3], O_RDWR | O_CLOEXEC); // also a writer: never sees end of file
-        if (keys < 0) {
-            std::perror(argv[3]);
-            return 1;
-        }
-    }
-    std::string pending;
-    std::vector<unsigned> down;
     while (!stopRequested) {
-        pollfd p[2] = {{fd, POLLIN, 0}, {keys, POLLIN, 0}};
-        if (poll(p, keys >= 0 ? 2 : 1, -1) < 0) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, -1) < 0) {
             if (errno == EINTR) continue;
             std::perror("poll");
             break;
         }
-        if (keys >= 0 && (p[1].revents & POLLIN)) {
-            char text[256];
-            const ssize_t got = read(keys, text, sizeof text);
-            if (got > 0) pending.append(text, static_cast<size_t>(got));
-            ApplyCommands(fd, pending, down);
-        }
-        if (!(p[0].revents & POLLIN)) continue;
         uhid_event in{};
         if (read(fd, &in, sizeof in) <= 0) continue;
         switch (in.type) {
