@@ -31,7 +31,11 @@ void STrayIcon::SetIcon(const QIcon& icon)
 
 void STrayIcon::SetTip(const QString& tip)
 {
-    tip_ = tip.left(kMaxTipLength);
+    // Count characters, not UTF-16 units, so a cut never splits a surrogate pair.
+    qsizetype end = 0;
+    for (int chars = 0; end < tip.size() && chars < kMaxTipLength; ++chars)
+        end += (tip.at(end).isHighSurrogate() && end + 1 < tip.size() && tip.at(end + 1).isLowSurrogate()) ? 2 : 1;
+    tip_ = tip.left(end);
     icon_->setToolTip(tip_);
 }
 

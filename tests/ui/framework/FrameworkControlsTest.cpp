@@ -623,6 +623,12 @@ private slots:
         STrayIcon tray;
         tray.SetTip(QString(200, QChar('x')));
         QCOMPARE(tray.GetTip().size(), 127);
+        // 127 characters outside the basic plane are 254 UTF-16 units, kept whole.
+        const QString emoji = QString::fromUtf8("\xF0\x9F\x8E\xB9");
+        tray.SetTip(emoji.repeated(130));
+        QCOMPARE(tray.GetTip(), emoji.repeated(127));
+        tray.SetTip(QString(126, QChar('x')) + emoji + emoji);
+        QCOMPARE(tray.GetTip(), QString(126, QChar('x')) + emoji);
         tray.SetTip("short");
         QCOMPARE(tray.GetTip(), QString("short"));
         int left = 0;
