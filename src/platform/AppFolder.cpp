@@ -11,7 +11,11 @@ std::string ApplicationFolder()
     const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
     if (n <= 0)
         return ".";
-    std::string path(buffer, static_cast<size_t>(n));
+    return FolderOf(std::string(buffer, static_cast<size_t>(n)));
+}
+
+std::string FolderOf(const std::string& path)
+{
     const auto slash = path.rfind('/');
     if (slash == std::string::npos)
         return ".";

@@ -1,5 +1,7 @@
 #include "settings/AtomicFileWriter.h"
 
+#include "platform/AppFolder.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -59,16 +61,6 @@ bool WriteAll(int fd, std::string_view data)
         done += static_cast<size_t>(n);
     }
     return true;
-}
-
-std::string FolderOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
 }
 
 // Creates a fresh temporary file beside PATH. The mode 0666 lets the umask decide, as for
@@ -135,7 +127,7 @@ bool AtomicFileWriter::Write(const std::string& requestedPath, std::string_view 
 
     // Make the rename itself durable; the new contents are already safe, so a folder that
     // cannot be synced does not turn the save into a failure.
-    FileDescriptor folder(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor folder(::open(platform::FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.Valid())
         (void)::fsync(folder.Get());
     return true;

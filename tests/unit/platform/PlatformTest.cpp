@@ -20,6 +20,14 @@ TEST(AppFolder, IsTheFolderOfThisExecutable)
     EXPECT_EQ(::access((dir + "/platform_test").c_str(), X_OK), 0) << dir;
 }
 
+TEST(AppFolder, FolderOfPath)
+{
+    EXPECT_EQ(FolderOf("/a/b/c.xml"), "/a/b");
+    EXPECT_EQ(FolderOf("/c.xml"), "/");
+    EXPECT_EQ(FolderOf("c.xml"), ".");
+    EXPECT_EQ(FolderOf("a/c.xml"), "a");
+}
+
 TEST(AppFolder, JoinPathUsesOneSlash)
 {
     EXPECT_EQ(JoinPath("/a", "b"), "/a/b");
