@@ -151,4 +151,10 @@ QFont ParseFont(const QString& text, const QFont& base)
     return font;
 }
 
+QString ItemText(const pugi::xml_node& item)
+{
+    const pugi::xml_attribute text = item.attribute("text");
+    return text ? QString::fromUtf8(text.value()) : QString::fromUtf8(item.child_value()).trimmed();
+}
+
 } // namespace sattr

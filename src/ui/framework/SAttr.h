@@ -9,6 +9,8 @@
 #include <QPoint>
 #include <QString>
 
+#include <pugixml.hpp>
+
 namespace sattr {
 
 // Decimal with optional sign, or hexadecimal with the prefix 0x; stops at the first
@@ -24,5 +26,7 @@ bool ParseMargins(const QString& text, QMargins& out);
 bool ParseColor(const QString& text, QColor& out);
 // "face:Name,size:14,bold:1,italic:1,underline:1", applied on top of `base`.
 QFont ParseFont(const QString& text, const QFont& base);
+// The text of a list, header or menu item: its `text` attribute, else its trimmed inner text.
+QString ItemText(const pugi::xml_node& item);
 
 } // namespace sattr

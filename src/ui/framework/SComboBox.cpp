@@ -144,8 +144,7 @@ bool SComboBox::CreateChildren(pugi::xml_node node)
 {
     SApplication* app = SApplication::Instance();
     for (pugi::xml_node item : node.child("items").children("item")) {
-        QString text = item.attribute("text") ? QString::fromUtf8(item.attribute("text").value())
-                                              : QString::fromUtf8(item.child_value()).trimmed();
+        QString text = sattr::ItemText(item);
         if (app)
             text = app->ResolveString(text);
         int data = 0;

@@ -77,8 +77,7 @@ bool SHeaderCtrl::CreateChildren(pugi::xml_node node)
 {
     SApplication* app = SApplication::Instance();
     for (pugi::xml_node item : node.child("items").children("item")) {
-        QString text = item.attribute("text") ? QString::fromUtf8(item.attribute("text").value())
-                                              : QString::fromUtf8(item.child_value()).trimmed();
+        QString text = sattr::ItemText(item);
         if (app)
             text = app->ResolveString(text);
         int index = InsertItem(-1, QString::fromUtf8(item.attribute("name").value()), text,

@@ -86,8 +86,7 @@ void SMenuBase::ParseItems(pugi::xml_node parent, std::vector<SMenuItemInfo>& ou
         if (tag != "item" && tag != "menuItem")
             continue;
         info.id = sattr::ToInt(QString::fromUtf8(node.attribute("id").value()), 0);
-        QString text = node.attribute("text") ? QString::fromUtf8(node.attribute("text").value())
-                                              : QString::fromUtf8(node.child_value()).trimmed();
+        QString text = sattr::ItemText(node);
         if (app)
             text = app->Tr(app->ResolveString(text));
         info.text = text;
