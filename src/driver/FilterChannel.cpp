@@ -2,6 +2,7 @@
 
 #include "settings/RecordConfig.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -184,9 +185,15 @@ void FilterChannel::MonitorMain() {
     // Where the other side would poll every 10 ms, this thread blocks until something it
     // waits for changes: a listener, a handle, or a stop.
     constexpr int kPauseMs = 10;
+    const FilterConnection* deliveredOn = nullptr; // the connection the held keys came on
     while (monitor_.IsCurrent()) {
         uint64_t seen = Generation();
         auto io = Io();
+        if (io.get() != deliveredOn || (io && io->IsLost())) {
+            // Closed, reopened or lost: the releases of its held keys will not come on it.
+            ReleaseHeldKeys();
+            deliveredOn = io && !io->IsLost() ? io.get() : nullptr;
+        }
         bool anyListener;
         {
             std::lock_guard lock(listenerLock_);
@@ -198,6 +205,8 @@ void FilterChannel::MonitorMain() {
         }
         auto request = io->Issue(wire::kCodeWaitEvent, nullptr, 0, wire::kKeyEventBytes);
         if (!request) { // the connection is gone: nothing will come until it is reopened
+            ReleaseHeldKeys();
+            deliveredOn = nullptr;
             WaitForChange(seen, -1);
             continue;
         }
@@ -222,6 +231,8 @@ void FilterChannel::MonitorMain() {
         }
         auto outcome = request->GetOutcome();
         if (outcome == FilterConnection::Request::Outcome::Lost) {
+            ReleaseHeldKeys();
+            deliveredOn = nullptr;
             WaitForChange(seen, -1);
             continue;
         }
@@ -233,13 +244,29 @@ void FilterChannel::MonitorMain() {
         }
         Dispatch(bytes.data());
     }
+    // A stopped monitor delivers nothing more, releases included.
+    ReleaseHeldKeys();
 }
 
 void FilterChannel::Dispatch(const uint8_t* bytes) {
     wire::KeyEvent event = wire::DecodeKeyEvent(bytes);
     std::lock_guard lock(listenerLock_);
+    std::pair<uint8_t, uint16_t> key{event.page, event.usage};
+    auto held = std::find(heldKeys_.begin(), heldKeys_.end(), key);
+    if (event.pressed && held == heldKeys_.end())
+        heldKeys_.push_back(key);
+    else if (!event.pressed && held != heldKeys_.end())
+        heldKeys_.erase(held);
     for (auto& listener : listeners_)
         if (listener->OnKeyEvent(event.page, event.usage, event.pressed) != 0) break;
+}
+
+void FilterChannel::ReleaseHeldKeys() {
+    std::lock_guard lock(listenerLock_);
+    for (auto [page, usage] : heldKeys_)
+        for (auto& listener : listeners_)
+            if (listener->OnKeyEvent(page, usage, false) != 0) break;
+    heldKeys_.clear();
 }
 
 } // namespace HidUsbFilter

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace HidUsbFilter {
@@ -20,6 +21,10 @@ namespace HidUsbFilter {
 // The program's side of the capture daemon: opens the control device, sends the control
 // requests, and runs a monitor thread that keeps one event request outstanding and hands each
 // key event to the listeners, newest first, until one handles it.
+//
+// Keys it delivered as pressed belong to the connection they came on: when that connection is
+// lost or closed, replaced by a reopen, or the monitor stops, the listeners get a release for
+// each key still down, so nothing they injected for it stays down.
 //
 // Threads: everything but the dispatch is called from one thread (the user interface). Listeners
 // run on the monitor thread with the listener lock held: they must not call Subscribe,
@@ -73,6 +78,8 @@ private:
     std::shared_ptr<driver::FilterConnection> Io() const;
     void MonitorMain();
     void Dispatch(const uint8_t* event);
+    // Sends the listeners a release for every key still down; on the monitor thread.
+    void ReleaseHeldKeys();
     // Something the idle monitor waits for changed: handles, listeners, or a stop.
     void NotifyChange();
     // Blocks until a change after SEEN (or MAXMS, when not negative, have passed).
@@ -85,6 +92,7 @@ private:
 
     mutable std::mutex listenerLock_;
     std::list<std::unique_ptr<IMonitorProxy>> listeners_;
+    std::vector<std::pair<uint8_t, uint16_t>> heldKeys_; // (page, usage) delivered down, not yet up
 
     mutable std::mutex deviceMutex_; // guards the handle fields, never held during I/O
     FilterDevice device_;

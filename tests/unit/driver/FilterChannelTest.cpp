@@ -217,8 +217,10 @@ TEST_F(FilterChannelTest, ArrivalReopensTheHandlesWhileTheSameMonitorThreadKeeps
     channel.OpenDevice(); // as on a device arrival
     ASSERT_TRUE(daemon.WaitUntil([&] { return daemon.OpenConnections() == 3 && daemon.PendingEventRequests() == 1; }));
     daemon.SendEvent({0x0005, 0x07, true});
-    ASSERT_TRUE(Eventually([] { return Listener::Seen().size() == 2; }));
-    EXPECT_EQ(Listener::Seen()[1].second, 0x80070005u);
+    ASSERT_TRUE(Eventually([] { return Listener::Seen().size() == 3; }));
+    // A came on the closed connection: it is released before anything of the new one.
+    EXPECT_EQ(Listener::Seen()[1].second, 0x00070004u);
+    EXPECT_EQ(Listener::Seen()[2].second, 0x80070005u);
     EXPECT_EQ(Listener::lastThread, monitorThread);
 }
 
@@ -305,6 +307,42 @@ TEST_F(FilterChannelTest, DaemonGoingAwayLeavesTheMonitorBlockedUntilReopened) {
     ASSERT_TRUE(daemon.WaitUntil([&] { return daemon.PendingEventRequests() == 1; }));
     daemon.SendEvent({0x0007, 0x07, false});
     EXPECT_TRUE(Eventually([] { return Listener::Seen().size() == 1; }));
+}
+
+// Keys delivered down are released to the listeners when their connection ends (the daemon
+// goes away, the device is closed, the monitor stops), once each; keys already up are not.
+TEST_F(FilterChannelTest, KeysStillDownAreReleasedOnceWhenTheirConnectionEnds) {
+    using Seen = std::vector<std::pair<int, uint32_t>>;
+    enum class End { DaemonDrops, CloseDevice, StopMonitor };
+    for (End end : {End::DaemonDrops, End::CloseDevice, End::StopMonitor}) {
+        SCOPED_TRACE(int(end));
+        Listener::Clear();
+        FakeFilterDaemon daemon(path);
+        FilterChannel channel(path);
+        Listener older(1), newer(2);
+        channel.Subscribe(&older, &Listener::OnKey);
+        channel.Subscribe(&newer, &Listener::OnKey);
+        channel.OpenDevice();
+        ASSERT_TRUE(channel.StartMonitor());
+        daemon.SendEvent({0x0004, 0x07, true});  // A down
+        daemon.SendEvent({0x0007, 0x07, true});  // D down
+        daemon.SendEvent({0x0007, 0x07, false}); // D up: nothing more owed for it
+        daemon.SendEvent({0x0004, 0x07, true});  // A repeating: still one A down
+        ASSERT_TRUE(Eventually([] { return Listener::Seen().size() == 8; }));
+        Listener::Clear();
+
+        if (end == End::DaemonDrops) daemon.DropConnections();
+        if (end == End::CloseDevice) channel.CloseDevice();
+        if (end == End::StopMonitor) channel.StopMonitor();
+        ASSERT_TRUE(Eventually([] { return Listener::Seen().size() >= 2; }));
+        std::this_thread::sleep_for(30ms);
+        EXPECT_EQ(Listener::Seen(), (Seen{{2, 0x00070004}, {1, 0x00070004}}));
+
+        Listener::Clear();
+        channel.StopMonitor(); // nothing left to release
+        channel.CloseDevice();
+        EXPECT_TRUE(Listener::Seen().empty());
+    }
 }
 
 TEST_F(FilterChannelTest, RefusedOpenLeavesTheHandlesClosed) {
