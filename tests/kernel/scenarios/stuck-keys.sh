@@ -1,7 +1,8 @@
 # No stuck keys: the driver program, vhidev and vhidflt are killed while keys are held
 # (A, remapped to B on the virtual keyboard, and D, passed through). Once the physical keys are
 # up (and the program has started again where it was the one killed), every device reports
-# every key released.
+# every key released. When vhidflt dies, the program's filter channel releases the captured A
+# itself, so B goes up on the virtual keyboard before A is let go.
 need "$KT_DRIVER/kbdemu" "$KT_DRIVER/vhidev" "$KT_DRIVER/vhidflt" "$KT_DRIVER/devcon" \
     "$KT_TOOLS/kt-remap" "$KT_TOOLS/kt-evdev"
 devcon="$KT_DRIVER/devcon"
@@ -56,18 +57,27 @@ expect_all_released "a key stayed down after the driver program was killed and s
 
 step "vhidev is killed while A and D are held; devcon starts it again"
 hold_a_and_d
-kill -KILL "$(cat /run/kbcompanion/vhidev.pid)"
+vhidev_pid=$(cat /run/kbcompanion/vhidev.pid)
+kill -KILL "$vhidev_pid"
 wait_until "$KT_WAIT" no_devices 0xdeed 0xfeed || fail "the virtual device stayed after vhidev died"
+# Its device goes before its process does; devcon would take a vhidev still exiting as running.
+vhidev_ended() { ! kill -0 "$vhidev_pid" 2>/dev/null; }
+wait_until "$KT_WAIT" vhidev_ended || fail "vhidev did not end after SIGKILL"
 release_a_and_d
 "$devcon" install "$KT_DRIVER/vhidev.inf" 'root\vhidev' || fail "devcon could not start vhidev again"
 wait_until "$KT_WAIT" has_nodes event 0xdeed 0xfeed 2 || fail "no virtual device after the restart"
 expect_all_released "a key stayed down after vhidev was killed"
 
-step "vhidflt is killed while D is held"
-kbd press 7:7
-wait_until "$KT_WAIT" key_down 32 $(uinput_nodes 0x1209 0x0001) || fail "D is not down on the passthrough device"
+step "the driver program starts again to find the new virtual device"
+stop "$remap_pid"
+start_program
+
+step "vhidflt is killed while A and D are held: the program releases B at once"
+hold_a_and_d
 kill -KILL "$(cat /run/kbcompanion/vhidflt.pid)"
 wait_until "$KT_WAIT" none_grabbed $kbd_nodes || fail "the keyboard stayed grabbed after vhidflt died"
-kbd release 7:7
+b_up() { ! key_down 48 $(event_nodes 0xdeed 0xfeed); }
+wait_until "$KT_WAIT" b_up || fail "B stayed down on the virtual keyboard after vhidflt died"
+release_a_and_d
 expect_all_released "a key stayed down after vhidflt was killed"
 pass
