@@ -149,7 +149,17 @@ int LinuxDevconSystem::RunningPid(const std::string& name)
     std::string comm = ReadSmallFile("/proc/" + std::to_string(pid) + "/comm");
     while (!comm.empty() && comm.back() == '\n')
         comm.pop_back();
-    return comm == name ? pid : 0;
+    if (comm != name)
+        return 0;
+    // A killed daemon stays a zombie until it is reaped: it no longer runs.
+    const std::string stat = ReadSmallFile("/proc/" + std::to_string(pid) + "/stat");
+    const auto paren = stat.rfind(')');
+    if (paren != std::string::npos && paren + 2 < stat.size()) {
+        const char state = stat[paren + 2];
+        if (state == 'Z' || state == 'X' || state == 'x')
+            return 0;
+    }
+    return pid;
 }
 
 bool LinuxDevconSystem::SpawnDetached(const std::string& name, const std::vector<std::string>& args, std::string& error)
