@@ -83,12 +83,16 @@ TEST(ChannelAgainstDaemon, CapturedKeysReachTheListenerAndTheRestTheSystem)
         EXPECT_EQ(frames[0].back(), (InputEvent{EV_KEY, KEY_B, 1}));
         EXPECT_EQ(frames[1].back(), (InputEvent{EV_KEY, KEY_B, 0}));
 
-        // Stopped monitor: nothing is lost into a later request, the channel stays usable.
+        // Stopped monitor: the channel itself lets go of the held Calc key, nothing is lost into
+        // a later request, and the daemon's own release still comes through afterwards.
         channel.StopMonitor();
+        ASSERT_TRUE(listener.WaitFor(4));
+        EXPECT_EQ(listener.events[3], 0x000C0192u);
         ASSERT_TRUE(channel.StartMonitor());
         keyboard->Push(KeyFrame(0x000C0192, KEY_CALC, 0));
-        ASSERT_TRUE(listener.WaitFor(4));
-        EXPECT_EQ(listener.events.back(), 0x000C0192u);
+        ASSERT_TRUE(listener.WaitFor(5));
+        EXPECT_EQ(listener.events.size(), 5u);
+        EXPECT_EQ(listener.events[4], 0x000C0192u);
 
         channel.Unsubscribe(&listener, &Listener::OnKey);
     } // the channel closes: the keyboard is let go
