@@ -18,7 +18,9 @@ bool PidFile::Write(const std::string& path)
     if (path.empty())
         return true;
     const std::string temporary = path + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Created afresh, never through a link someone left at that name: we run as root.
+    ::unlink(temporary.c_str());
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
     const std::string text = std::to_string(::getpid()) + "\n";
