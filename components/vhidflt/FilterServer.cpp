@@ -58,8 +58,18 @@ bool FilterServer::Listen(const std::string& path, uid_t owner, bool chownToOwne
     }
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
 
-    // A socket file left by a crashed daemon is replaced; a live daemon is not.
+    // Only in a folder nobody else can rename things in: the checks below and the chown
+    // after bind go by name.
+    const auto slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     struct stat st{};
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || (st.st_uid != 0 && st.st_uid != ::geteuid()) ||
+        ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (st.st_mode & S_ISVTX) == 0)) {
+        error = folder + " is not a folder only its owner can change";
+        return false;
+    }
+
+    // A socket file left by a crashed daemon is replaced; a live daemon is not.
     if (::lstat(path.c_str(), &st) == 0) {
         if (!S_ISSOCK(st.st_mode)) {
             error = path + " exists and is not a socket";
@@ -91,7 +101,7 @@ bool FilterServer::Listen(const std::string& path, uid_t owner, bool chownToOwne
         return false;
     }
     path_ = path;
-    if (chownToOwner && ::chown(path.c_str(), owner, static_cast<gid_t>(-1)) != 0) {
+    if (chownToOwner && ::lchown(path.c_str(), owner, static_cast<gid_t>(-1)) != 0) {
         error = std::string("chown ") + path + ": " + std::strerror(errno);
         Close();
         return false;

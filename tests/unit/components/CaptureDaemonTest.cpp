@@ -431,3 +431,25 @@ TEST(FilterServer, AClientFoundDeadWhileDeliveringIsDroppedOnlyByTheLoop)
     EXPECT_EQ(server.ClientCount(), 0u);
     EXPECT_EQ(control.clients, (std::vector<std::size_t>{1, 0}));
 }
+
+TEST(CaptureDaemonSocket, ListensOnlyInAFolderOthersCannotRenameIn)
+{
+    // The stale-socket check and the chown go by name: in a folder anyone may write to, a link
+    // put in the socket's place would have root chown whatever it points at.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string folder = std::string(runtime ? runtime : "/tmp") + "/vhidflt-folder-" + std::to_string(::getpid());
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    const std::string path = folder + "/s.sock";
+    FakeKeyboardSource source;
+    std::string error;
+    const struct {
+        mode_t mode;
+        bool allowed;
+    } cases[] = {{0700, true}, {0755, true}, {0777, false}, {0775, false}, {01777, true}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(::chmod(folder.c_str(), c.mode), 0);
+        CaptureDaemon daemon(source, PeerPolicy(::getuid()));
+        EXPECT_EQ(daemon.Server().Listen(path, ::getuid(), false, error), c.allowed) << std::oct << c.mode;
+    }
+    ::rmdir(folder.c_str());
+}
