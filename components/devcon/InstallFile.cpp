@@ -99,13 +99,16 @@ bool InstallFile::Load(const std::string& path, std::string& error)
         error = "cannot read " + path;
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (text.str().size() > 64 * 1024) {
+    // Read no further than the limit: the path may name something endless, such as a device.
+    constexpr std::size_t kLimit = 64 * 1024;
+    std::string text(kLimit + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kLimit) {
         error = path + " is too large";
         return false;
     }
-    if (!Parse(text.str(), error)) {
+    if (!Parse(text, error)) {
         error = path + ": " + error;
         return false;
     }

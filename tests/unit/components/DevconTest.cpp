@@ -66,6 +66,15 @@ TEST(InstallFile, ParsesTheShippedFilesAndRefusesBrokenOnes)
     EXPECT_TRUE(inf.daemons[0].args.empty()); // args of an undeclared daemon are ignored
 }
 
+TEST(InstallFile, RefusesAnEndlessFileWithoutReadingItAll)
+{
+    // /dev/zero never ends: reading it whole before checking the size never returns.
+    InstallFile inf;
+    std::string error;
+    EXPECT_FALSE(inf.Load("/dev/zero", error));
+    EXPECT_NE(error.find("too large"), std::string::npos) << error;
+}
+
 TEST(InstallFile, ExpandsVariablesAndDropsOptionsWithoutValue)
 {
     EXPECT_EQ(ExpandArguments("--vid ${vid} --pid ${pid} --user ${user}", "1209", "0001", "1000"),
