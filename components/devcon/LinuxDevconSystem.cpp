@@ -1,5 +1,6 @@
 #include "LinuxDevconSystem.h"
 
+#include "OwnerOnlyFolder.h"
 #include "PidFile.h"
 
 #include <cerrno>
@@ -168,6 +169,11 @@ bool LinuxDevconSystem::SpawnDetached(const std::string& name, const std::vector
         error = "cannot create " + runFolder_ + ": " + std::strerror(errno);
         return false;
     }
+    // The pid and log files are opened by name, as root.
+    if (!components::IsOwnerOnlyFolder(runFolder_)) {
+        error = runFolder_ + " is not a folder only its owner can change";
+        return false;
+    }
     const std::string program = driverFolder_ + "/" + name;
     if (::access(program.c_str(), X_OK) != 0) {
         error = program + " is missing";
@@ -201,7 +207,7 @@ bool LinuxDevconSystem::SpawnDetached(const std::string& name, const std::vector
         // A session of its own, no terminal, output into its log file.
         ::setsid();
         const int null = ::open("/dev/null", O_RDONLY);
-        const int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0640);
+        const int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0640);
         if (null >= 0)
             ::dup2(null, STDIN_FILENO);
         if (log >= 0) {

@@ -1,6 +1,7 @@
 #include "FilterServer.h"
 
 #include "DaemonLog.h"
+#include "OwnerOnlyFolder.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -60,16 +61,13 @@ bool FilterServer::Listen(const std::string& path, uid_t owner, bool chownToOwne
 
     // Only in a folder nobody else can rename things in: the checks below and the chown
     // after bind go by name.
-    const auto slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    struct stat st{};
-    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || (st.st_uid != 0 && st.st_uid != ::geteuid()) ||
-        ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (st.st_mode & S_ISVTX) == 0)) {
-        error = folder + " is not a folder only its owner can change";
+    if (!components::IsOwnerOnlyFolder(components::FolderOf(path))) {
+        error = components::FolderOf(path) + " is not a folder only its owner can change";
         return false;
     }
 
     // A socket file left by a crashed daemon is replaced; a live daemon is not.
+    struct stat st{};
     if (::lstat(path.c_str(), &st) == 0) {
         if (!S_ISSOCK(st.st_mode)) {
             error = path + " exists and is not a socket";

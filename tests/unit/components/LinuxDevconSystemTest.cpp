@@ -51,3 +51,17 @@ TEST(LinuxDevconSystem, RunningPidIgnoresAKilledDaemonNotYetReaped)
     EXPECT_EQ(system.RunningPid(name), 0);
     std::system((std::string("rm -rf ") + folder).c_str());
 }
+
+// devcon opens the daemons' pid and log files by name, as root: never in a folder others may
+// put links in.
+TEST(LinuxDevconSystem, StartsNoDaemonFromARunFolderOthersCanWriteTo)
+{
+    char folder[] = "/tmp/devconrunXXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    ASSERT_EQ(::chmod(folder, 0777), 0);
+    devcon::LinuxDevconSystem system("/bin", folder);
+    std::string error;
+    EXPECT_FALSE(system.SpawnDetached("true", {}, error));
+    EXPECT_NE(error.find("only its owner"), std::string::npos) << error;
+    std::system((std::string("rm -rf ") + folder).c_str());
+}
