@@ -213,6 +213,18 @@ kbdemu_start() {
 }
 kbd() { echo "$*" >&7; }
 
+# keyboard_and_daemons_start: kbdemu, then devcon installs both daemons (vhidflt.inf); sets
+# kbd_nodes to the keyboard's evdev nodes.
+keyboard_and_daemons_start() {
+    kbdemu_start
+    wait_until "$KT_WAIT" has_nodes event 0x1209 0x0001 2 || fail "the keyboard has no evdev nodes"
+    sleep 1
+    kbd_nodes=$(event_nodes 0x1209 0x0001)
+    "$KT_DRIVER/devcon" install "$KT_DRIVER/vhidflt.inf" 'root\vhidev' || fail "devcon install failed"
+    wait_until "$KT_WAIT" has_nodes event 0xdeed 0xfeed 2 || fail "no virtual device"
+    wait_until "$KT_WAIT" test -S /run/kbcompanion/vhidflt.sock || fail "no capture daemon"
+}
+
 # hidraw_of_interface VID PID N: the hidraw node of the HID device whose HID_PHYS ends in /inputN.
 hidraw_of_interface() {
     for _d in $(hid_devices "$1" "$2"); do

@@ -15,13 +15,7 @@ cat >/tmp/record.xml <<XML
 XML
 
 step "kbdemu, then devcon installs both daemons (vhidflt.inf)"
-kbdemu_start
-wait_until "$KT_WAIT" has_nodes event 0x1209 0x0001 2 || fail "the keyboard has no evdev nodes"
-sleep 1
-kbd_nodes=$(event_nodes 0x1209 0x0001)
-"$KT_DRIVER/devcon" install "$KT_DRIVER/vhidflt.inf" 'root\vhidev' || fail "devcon install failed"
-wait_until "$KT_WAIT" has_nodes event 0xdeed 0xfeed 2 || fail "no virtual device"
-wait_until "$KT_WAIT" test -S /run/kbcompanion/vhidflt.sock || fail "no capture daemon"
+keyboard_and_daemons_start
 
 step "the driver program"
 spawn virtual "$KT_TOOLS/kt-evdev" read $(event_nodes 0xdeed 0xfeed)

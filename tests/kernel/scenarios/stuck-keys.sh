@@ -37,13 +37,7 @@ hold_a_and_d() {
 release_a_and_d() { kbd release 7:4; kbd release 7:7; }
 
 step "kbdemu, both daemons through devcon, the driver program"
-kbdemu_start
-wait_until "$KT_WAIT" has_nodes event 0x1209 0x0001 2 || fail "the keyboard has no evdev nodes"
-sleep 1
-kbd_nodes=$(event_nodes 0x1209 0x0001)
-"$devcon" install "$KT_DRIVER/vhidflt.inf" 'root\vhidev' || fail "devcon install failed"
-wait_until "$KT_WAIT" has_nodes event 0xdeed 0xfeed 2 || fail "no virtual device"
-wait_until "$KT_WAIT" test -S /run/kbcompanion/vhidflt.sock || fail "no capture daemon"
+keyboard_and_daemons_start
 start_program
 
 step "the driver program is killed while A and D are held"
