@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 #include <vector>
@@ -169,6 +170,26 @@ Check RulesCheck(const AppConfig& config)
     return {"udev rules", true, std::string(kRulesFile) + " installed"};
 }
 
+Check SettingsFolderCheck(const Options& options)
+{
+    const std::string& dir = options.dir;
+    std::string where = "the application folder";
+    if (options.dirGiven)
+        where = "--dir";
+    else if (options.location.kind == settings::Location::Kind::PerUser)
+        where = "per user: the program is installed";
+    if (!options.dirGiven && !options.location.ok)
+        return {"settings folder", false, options.location.message};
+    struct stat info {};
+    if (::stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return {"settings folder", false, dir + " is missing: create it or name another with --dir"};
+    if (::access(dir.c_str(), W_OK | X_OK) != 0)
+        return {"settings folder", false, dir + " is not writable by this user: settings changes will not be kept"};
+    if (!options.dirGiven && !options.location.message.empty())
+        return {"settings folder", false, dir + " (" + where + "): " + options.location.message};
+    return {"settings folder", true, dir + " (" + where + ")"};
+}
+
 std::string Json(const std::string& text)
 {
     std::string out = "\"";
@@ -199,6 +220,7 @@ int Doctor(const Options& options, const std::vector<std::string>& args)
         ModuleCheck(options, "uhid", "no virtual device without it"),
         ModuleCheck(options, "uinput", "no key capture without it"),
         RulesCheck(config),
+        SettingsFolderCheck(options),
     };
     bool allOk = true;
     std::string out = options.json ? "[" : "";
@@ -218,7 +240,8 @@ int Doctor(const Options& options, const std::vector<std::string>& args)
 }
 
 const Registration doctor({"doctor", "[--simulate] [--sysfs ROOT] [--dev ROOT]",
-                           "check the keyboard, the virtual device, the capture daemon, uhid, uinput and the udev rules",
+                           "check the keyboard, the virtual device, the capture daemon, uhid, uinput, the udev rules and the "
+                           "settings folder",
                            Doctor});
 
 } // namespace

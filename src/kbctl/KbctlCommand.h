@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/SettingsLocation.h"
+
 #include <string>
 #include <vector>
 
@@ -7,7 +9,9 @@ namespace kbctl {
 
 // Global options, accepted anywhere on the command line.
 struct Options {
-    std::string dir;              // folder of the settings files (--dir), default the application folder
+    std::string dir;              // folder of the settings files (--dir), default as the program decides
+    bool dirGiven = false;        // dir came from --dir
+    settings::Location location;  // the program's own choice (when dir was not given)
     std::string sysfsRoot = "/sys"; // --sysfs
     std::string devRoot = "/dev";   // --dev
     bool simulate = false;        // --simulate: the in-process simulated keyboard

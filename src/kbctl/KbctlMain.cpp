@@ -1,7 +1,7 @@
 // kbctl: the scripting and diagnosis face of kbcompanion.
 #include "kbctl/KbctlCommand.h"
 
-#include "platform/AppFolder.h"
+#include "settings/SettingsLocation.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -46,7 +46,6 @@ const std::vector<Command>& Commands()
 int main(int argc, char** argv)
 {
     kbctl::Options options;
-    options.dir = platform::ApplicationFolder();
     std::vector<std::string> positional;
 
     for (int i = 1; i < argc; ++i) {
@@ -62,6 +61,7 @@ int main(int argc, char** argv)
         if (arg == "--dir") {
             if (!needValue(options.dir))
                 return 2;
+            options.dirGiven = true;
         } else if (arg == "--sysfs") {
             if (!needValue(options.sysfsRoot))
                 return 2;
@@ -89,6 +89,13 @@ int main(int argc, char** argv)
     if (positional.empty()) {
         kbctl::PrintUsage(stderr);
         return 2;
+    }
+    if (!options.dirGiven) {
+        // The same folder the program would use, prepared the same way.
+        options.location = settings::PrepareLocation(settings::ProcessLocationInputs());
+        options.dir = options.location.folder;
+        if (!options.location.message.empty())
+            std::fprintf(stderr, "kbctl: %s\n", options.location.message.c_str());
     }
     for (const auto& command : kbctl::Commands()) {
         if (positional.front() == command.name) {

@@ -12,7 +12,8 @@ inline constexpr const char kMacroFile[] = "macro.xml";
 inline constexpr const char kRecordFile[] = "record.xml";
 
 // The folder the settings files are read from and written to: the application folder
-// unless a caller chose another one (kbctl settings DIR, tests). Set it before loading.
+// unless a caller chose another one (the program and kbctl through UseProcessLocation() or
+// PrepareLocation() in SettingsLocation.h, kbctl settings DIR, tests). Set it before loading.
 std::string Folder();
 void SetFolder(const std::string& folder);
 

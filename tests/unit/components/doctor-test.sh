@@ -28,7 +28,8 @@ grep -q '^keyboard: OK' "$work/out" || fail "keyboard"
 grep -q '^capture daemon: OK' "$work/out" || fail "capture daemon"
 grep -q '^uhid: OK' "$work/out" || fail "uhid"
 grep -q '^uinput: not loaded' "$work/out" || fail "uinput"
-[ "$(wc -l < "$work/out")" -eq 6 ] || fail "one line per check"
+grep -q "^settings folder: OK, $app (--dir)\$" "$work/out" || fail "settings folder"
+[ "$(wc -l < "$work/out")" -eq 7 ] || fail "one line per check"
 grep -q 'client 1 connected' "$work/daemon.log" || fail "the daemon saw no client"
 
 kill "$daemon"; wait "$daemon" 2>/dev/null || true; daemon=

@@ -1,0 +1,39 @@
+#!/bin/sh
+# kbctl installed the way a package installs it (bin/ apart from share/kbcompanion/) keeps the
+# settings per user, seeded from the installed config.xml, and doctor names that folder; two
+# users get two folders; a user's own config.xml is never replaced.
+set -eu
+kbctl=$1
+resources=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; cat "$work/out" >&2 2>/dev/null || true; exit 1; }
+
+mkdir -p "$work/usr/bin" "$work/usr/share/kbcompanion/uires" "$work/ann" "$work/bob"
+cp "$kbctl" "$work/usr/bin/kbctl"
+cp "$resources/config.xml" "$work/usr/share/kbcompanion/config.xml"
+unset XDG_CONFIG_HOME
+
+cd "$work"
+HOME="$work/ann" "$work/usr/bin/kbctl" --simulate --sysfs "$work/sys" --dev "$work/dev" doctor >"$work/out" 2>&1 || true
+grep -q "^settings folder: OK, $work/ann/.config/kbcompanion (per user: the program is installed)\$" "$work/out" ||
+    fail "doctor does not name the per-user folder"
+cmp -s "$work/ann/.config/kbcompanion/config.xml" "$resources/config.xml" || fail "config.xml not seeded"
+[ ! -e "$work/usr/bin/config.xml" ] || fail "settings written beside the installed executable"
+
+# Another user: another folder. A user's own file stays as it is.
+echo '<root><local language="cn"/></root>' >"$work/bob-config.xml"
+mkdir -p "$work/bob/.config/kbcompanion"
+cp "$work/bob-config.xml" "$work/bob/.config/kbcompanion/config.xml"
+HOME="$work/bob" "$work/usr/bin/kbctl" settings "$work/bob/.config/kbcompanion" >"$work/out" 2>&1 ||
+    fail "kbctl settings in bob's folder"
+HOME="$work/bob" "$work/usr/bin/kbctl" --simulate doctor >"$work/out" 2>&1 || true
+grep -q "^settings folder: OK, $work/bob/.config/kbcompanion " "$work/out" || fail "bob's folder"
+cmp -s "$work/bob/.config/kbcompanion/config.xml" "$work/bob-config.xml" || fail "bob's config.xml was replaced"
+
+# Without the installed config.xml: a clear message, and the doctor line says what failed.
+rm "$work/usr/share/kbcompanion/config.xml"
+HOME="$work/carl" "$work/usr/bin/kbctl" --simulate doctor >"$work/out" 2>"$work/err" || true
+grep -q "cannot be copied" "$work/err" || fail "no message about the missing seed: $(cat "$work/err")"
+grep -q "^settings folder: .*cannot be copied" "$work/out" || fail "doctor hides the missing seed"
+echo "kbctl location test passed"
