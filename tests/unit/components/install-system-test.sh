@@ -28,6 +28,7 @@ grep -q '^ExecStart=/usr/local/libexec/kbcompanion/vhidev' "$work/root/etc/syste
 
 # Refusals: no user, no keyboard in config.xml.
 if "$source_dir/scripts/install-system" --app "$app" --user root --root "$work/root" 2>/dev/null; then fail "accepted root as the desktop user"; fi
+if "$source_dir/scripts/install-system" --app "$app" --user 'a b|c' --root "$work/root" 2>/dev/null; then fail "accepted a user name that breaks the unit"; fi
 sed -i 's/<usb [^>]*>//' "$app/config.xml"
 if "$source_dir/scripts/install-system" --app "$app" --user alice --root "$work/root" 2>/dev/null; then fail "accepted a config without keyboard"; fi
 
