@@ -1,0 +1,148 @@
+#include "app/StartUp.h"
+
+#include "app/CommandLine.h"
+#include "app/LanguageSwitcher.h"
+#include "app/SingleInstance.h"
+#include "driver/DriverInstaller.h"
+#include "driver/VHidev.h"
+#include "hid/HidBackend.h"
+#include "hid/HidTrace.h"
+#include "hid/SimulatedHidBackend.h"
+#include "platform/AppFolder.h"
+#include "settings/AppConfig.h"
+#include "settings/SettingsFolder.h"
+#include "ui/controls/ControlRegistration.h"
+#include "ui/framework/SApplication.h"
+#include "ui/framework/SResProviderFiles.h"
+#include "ui/framework/STranslatorMgr.h"
+#include "ui/main/CMainDlg.h"
+
+#include <QApplication>
+#include <QStringList>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+// KBCOMPANION_STARTUP_TRACE=1 names each start-up step on stderr, so tests can check the order.
+void Step(const char* name)
+{
+    static const bool trace = std::getenv("KBCOMPANION_STARTUP_TRACE") != nullptr;
+    if (trace) {
+        std::fprintf(stderr, "startup: %s\n", name);
+        std::fflush(stderr);
+    }
+}
+
+void PrintLine(const std::string& line)
+{
+    std::fprintf(stdout, "%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+// Shows, restores and raises every window that carries the instance property.
+void ActivateMainWindows(const QByteArray& property)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* host = dynamic_cast<SHostWnd*>(widget);
+        if (!host || !host->property(property.constData()).isValid())
+            continue;
+        if (host->IsIconic())
+            host->ShowWindow(SW_RESTORE);
+        if (!host->IsWindowVisible())
+            host->ShowWindow(SW_SHOW);
+        host->SetForegroundWindow();
+    }
+}
+
+} // namespace
+
+int RunKbCompanion(int argc, char** argv)
+{
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    const CommandLine commandLine = CommandLine::Parse(args);
+
+    if (commandLine.simulate) {
+        hid::SimulatedHidBackend::Options options;
+        options.virtualDevice = true;
+        auto simulated = std::make_shared<hid::SimulatedHidBackend>(options);
+        simulated->Keyboard().SetReportLog(PrintLine);
+        hid::InstallHidBackend(simulated);
+        // Standard output carries the notice and the keyboard's reports only.
+        hid::SetTraceStream(stderr);
+        PrintLine("kbcompanion: simulated keyboard (no hardware); every report it receives is printed below");
+    }
+
+    // Before anything of the interface: the virtual device exists and holds no key down.
+    Step("driver-check");
+    EnsureVirtualDevice(std::string());
+    Step("release-all");
+    VHidev::Instance().ReleaseAll();
+
+    const std::string appFolder = platform::ApplicationFolder();
+    Step("current-folder");
+    if (::chdir(appFolder.c_str()) != 0)
+        std::fprintf(stderr, "kbcompanion: cannot enter %s\n", appFolder.c_str());
+
+    QApplication qapp(argc, argv);
+    // The window lives on in the tray when hidden: closing a message box must not end the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    Step("framework");
+    SApplication app(QStringLiteral("KBHOST"));
+    auto files = std::make_shared<SResProviderFiles>();
+    files->Init(QStringLiteral("uires"));
+    app.InitXmlNamedID(KbNamedIds(), int(KbNamedIdCount()), true);
+    app.AddResProvider(files, QStringLiteral("uidef:xml_init"));
+
+    STranslatorMgr translators;
+    app.SetTranslator(&translators);
+    LanguageSwitcher language(app, translators);
+    Step("config");
+    AppConfig::Instance().Load();
+    Step("language");
+    language.InstallAtStartUp(AppConfig::Instance().chinese == 1);
+
+    Step("control-classes");
+    RegisterControlClasses(app);
+
+    Step("settings");
+    settings::LoadUserSettings();
+
+    Step("single-instance");
+    SingleInstance instance(app.GetInstanceName());
+    if (!instance.TryBecomeFirst()) {
+        Step("activate-running");
+        instance.ActivateRunning();
+        return 0;
+    }
+
+    const int showState = commandLine.ShowState();
+    int result = 0;
+    {
+        Step("main-window");
+        CMainDlg mainWnd;
+        mainWnd.SetLanguageSwitcher(&language);
+        mainWnd.CreateEx(nullptr, 0, 0, 0, 0);
+        Step("init-dialog");
+        mainWnd.SendMessage(WM_INITDIALOG);
+        if (mainWnd.IsWindow()) {
+            const QByteArray property = app.GetInstanceName().toUtf8();
+            instance.Listen([property] { ActivateMainWindows(property); });
+            mainWnd.CenterWindow();
+            Step(showState == SW_HIDE ? "hidden" : "shown");
+            mainWnd.ShowWindow(showState);
+        }
+        Step("message-loop");
+        result = app.Run(&mainWnd);
+        instance.StopListening();
+        Step("teardown");
+    }
+    return result;
+}

@@ -1,0 +1,398 @@
+#include "ui/main/CMainDlg.h"
+
+#include "driver/ThreadRunable.h"
+#include "driver/VHidev.h"
+#include "hid/HidDiscovery.h"
+#include "hid/HidPath.h"
+#include "hid/KeyboardNotifications.h"
+#include "platform/NamedLock.h"
+#include "settings/AppConfig.h"
+#include "settings/LedEffectConfig.h"
+#include "settings/MacroConfig.h"
+#include "settings/RecordConfig.h"
+#include "settings/SideModelConfig.h"
+#include "ui/controls/CoordButtonImage.h"
+#include "ui/framework/SApplication.h"
+#include "ui/framework/SComboBox.h"
+#include "ui/framework/SMenu.h"
+#include "ui/framework/SMessageBox.h"
+#include "ui/framework/SSliderBar.h"
+#include "ui/framework/STabCtrl.h"
+#include "ui/main/IKeyActions.h"
+#include "ui/main/ILanguageSwitcher.h"
+
+#include <array>
+
+namespace {
+
+// Numeric ids of the named-id table that the window looks controls up by.
+constexpr int kIdBtnMore = 0x10001;
+constexpr int kIdEffectList = 0x10004;
+constexpr int kIdSideList = 0x10015;
+constexpr int kIdVersion = 0x10014;
+constexpr std::array<int, 4> kSpeedSliderIds = {0x10006, 0x1000A, 0, 0x1000D};
+constexpr std::array<int, 4> kBrightnessSliderIds = {0x10007, 0x1000B, 0x1000C, 0x1000E};
+constexpr std::array<int, 2> kDirectionRadioIds = {0x10008, 0x10009};
+constexpr std::array<int, 2> kOptionRadioIds = {0x1000F, 0x10010};
+constexpr int kFirstOptionRadioId = 0x1000F;
+constexpr int kLastOptionRadioId = 0x10011;
+
+constexpr int kEffectDelayMs = 2000;
+
+bool IsEffectSlider(const QString& name)
+{
+    static const QString names[] = {
+        QStringLiteral("bar_general_speed_0"),    QStringLiteral("bar_const_brightness_0"),
+        QStringLiteral("bar_general_speed_1"),    QStringLiteral("bar_const_brightness_1"),
+        QStringLiteral("bar_const_brightness_2"), QStringLiteral("bar_general_speed_3"),
+        QStringLiteral("bar_const_brightness_3"),
+    };
+    for (const QString& n : names)
+        if (n == name)
+            return true;
+    return false;
+}
+
+} // namespace
+
+CMainDlg::CMainDlg(std::string filterSocket)
+    : SHostWnd(QStringLiteral("LAYOUT:XML_MAINWND"))
+    , filter(std::move(filterSocket))
+    , keyboard_(hid, LedEffectConfig::Instance(), SideModelConfig::Instance())
+    , lighting_(controls_, LedEffectConfig::Instance(), SideModelConfig::Instance(), keyboard_)
+    , maintenance_(hid, keyboard_, lighting_, filter,
+                   MaintenanceActions::Settings{AppConfig::Instance(), MacroConfig::Instance(), RecordConfig::Instance(),
+                                                LedEffectConfig::Instance(), SideModelConfig::Instance()},
+                   restoring)
+{
+    maintenance_.SetTranslate([this](const QString& text) { return Tr(text); });
+    maintenance_.SetOwner(this);
+}
+
+CMainDlg::~CMainDlg()
+{
+    deviceWatch_.Stop();
+    // No new key events first, then no playing macro, then the delayed re-send; only then are
+    // the virtual device's keys released, so nothing can press one again afterwards.
+    filter.StopMonitor();
+    if (subscribed_)
+        filter.Unsubscribe(this, &CMainDlg::OnKeyEvent);
+    if (keyActions_)
+        keyActions_->StopPlayback();
+    runner.Stop();
+    VHidev::Instance().ReleaseAll();
+    editKeys.clear();
+}
+
+void CMainDlg::SetKeyActions(IKeyActions* actions)
+{
+    keyActions_ = actions;
+    maintenance_.SetKeyActions(actions);
+}
+
+QString CMainDlg::Tr(const QString& text) const
+{
+    SApplication* app = SApplication::Instance();
+    return app ? app->Tr(text) : text;
+}
+
+bool CMainDlg::ProcessWindowMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result)
+{
+    switch (msg) {
+    case WM_CREATE:
+        result = 0;
+        return true;
+    case WM_INITDIALOG:
+        OnInitDialog();
+        result = 0;
+        return true;
+    case WM_DEVICECHANGE:
+        if (lp != 0)
+            OnDeviceChange(uint32_t(wp), *reinterpret_cast<const std::string*>(lp));
+        result = 0;
+        return true;
+    case WM_COMMAND:
+        if (HIWORD(wp) != 0)
+            return false;
+        OnMenuCommand(int(LOWORD(wp)));
+        result = 0;
+        return true;
+    case WM_CLOSE:
+        DestroyWindow();
+        result = 0;
+        return true;
+    case WM_DESTROY:
+        if (!instanceProperty_.isEmpty())
+            setProperty(instanceProperty_.constData(), QVariant());
+        deviceWatch_.Stop();
+        return false; // the host window's own destroy handling follows
+    default:
+        return false;
+    }
+}
+
+void CMainDlg::LookUpControls()
+{
+    controls_.effectTab = FindChildByName2<STabCtrl>(QStringLiteral("tab_color_effect"));
+    keyboardImage = FindChildByName2<CoordButtonImage>(QStringLiteral("img_keyboard"));
+    if (keyboardImage)
+        keyboardImage->SetClickListener(this);
+    maintenance_.SetKeyboardImage(keyboardImage);
+
+    controls_.inList = FindChildByName2<SComboBox>(QStringLiteral("cbx_in_lv"));
+    if (controls_.inList) {
+        controls_.inList->SetCurSel(0);
+        controls_.inList->SubscribeEvent(EVT_CB_SELCHANGE, [](SEventArgs& e) { return e.sender && e.sender->IsClass("combobox"); }, this);
+    }
+    controls_.effectList = FindChildByName2<SComboBox>(QStringLiteral("cbx_color_effect"));
+    controls_.sideList = FindChildByName2<SComboBox>(QStringLiteral("cbx_side_color_effect"));
+    for (SComboBox* list : {controls_.effectList, controls_.sideList})
+        if (list)
+            list->SubscribeEvent(EVT_CB_SELCHANGE, Subscriber(&CMainDlg::OnListSelectionChanged, this), this);
+    controls_.sideSlider = FindChildByName2<SSliderBar>(QStringLiteral("bar_side_brightness"));
+    controls_.sideLabel = FindChildByName2<SWindow>(QStringLiteral("text_side_brightness"));
+
+    for (size_t i = 0; i < 4; ++i) {
+        controls_.speedSliders[i] = kSpeedSliderIds[i] ? FindChildByID2<SSliderBar>(kSpeedSliderIds[i]) : nullptr;
+        controls_.brightnessSliders[i] = FindChildByID2<SSliderBar>(kBrightnessSliderIds[i]);
+    }
+    controls_.directionRadios.clear();
+    for (int id : kDirectionRadioIds)
+        if (SWindow* radio = FindChildByID2<SWindow>(id)) {
+            radio->SetCheck(false);
+            controls_.directionRadios.push_back(radio);
+        }
+    controls_.optionRadios.clear();
+    for (int id : kOptionRadioIds)
+        if (SWindow* radio = FindChildByID2<SWindow>(id)) {
+            radio->SetCheck(false);
+            controls_.optionRadios.push_back(radio);
+        }
+    maintenance_.SetVersionControl(FindChildByID2<SWindow>(kIdVersion));
+}
+
+bool CMainDlg::OpenKeyboard()
+{
+    const AppConfig& app = AppConfig::Instance();
+    platform::NamedLock lock("HidDevice::Open");
+    hid::HidInterfaceList list = hid::FindHidInterfaces(app.vid, 1, &app.pid, app.interface, app.subdevice);
+    if (!list.empty())
+        hid.Open(list.front().path, hid::HidDevice::kReadWriteShared);
+    hid::FreeHidInterfaceList(list);
+    return hid.IsOpen();
+}
+
+void CMainDlg::OnInitDialog()
+{
+    SApplication* app = SApplication::Instance();
+    if (app) {
+        instanceProperty_ = app->GetInstanceName().toUtf8();
+        if (!instanceProperty_.isEmpty())
+            setProperty(instanceProperty_.constData(), 1);
+    }
+    auto onChange = [this](const hid::DeviceChange& change) { OnDeviceChange(change.event, change.path); };
+    if (changeSource_)
+        deviceWatch_.Start(std::move(changeSource_), onChange);
+    else
+        deviceWatch_.Start(onChange);
+
+    LookUpControls();
+    keyboard_.MarkCommandTime();
+
+    if (!OpenKeyboard()) {
+        keyboard_.firmwareVersion = -1;
+        ShowFirmwareVersion();
+        SMessageBox(nullptr, Tr(QStringLiteral("Please insert USB device!")), Tr(QStringLiteral("Warning")),
+                    MB_OK | MB_ICONWARNING);
+        DestroyWindow();
+        return;
+    }
+    keyboard_.QueryFirmwareVersion();
+    ShowFirmwareVersion();
+    RefreshKeyMarks();
+    lighting_.LoadEffectControls(true);
+    lighting_.LoadSideControls(true);
+
+    // The keyboard may come up showing another effect: send the chosen one once more later.
+    auto resend = std::make_unique<ThreadRunable<CMainDlg>>(&runner, this, &CMainDlg::ResendEffect);
+    resend->interval = kEffectDelayMs;
+    resend->runCount = 1;
+    resend->secondArg = LedEffectConfig::Instance().Current();
+    runner.Post(std::move(resend), false);
+    runner.Start(reinterpret_cast<intptr_t>(this));
+
+    filter.Subscribe(this, &CMainDlg::OnKeyEvent);
+    subscribed_ = true;
+    filter.OpenDevice();
+    filter.StartMonitor();
+    filter.SendCaptureList();
+}
+
+int CMainDlg::ResendEffect(int32_t firstArg, int32_t secondArg, uint8_t*, int32_t)
+{
+    return keyboard_.ResendEffect(firstArg, secondArg, 0, 0);
+}
+
+int CMainDlg::OnKeyEvent(uint8_t page, uint16_t usage, bool pressed)
+{
+    if (keyActions_)
+        keyActions_->OnKeyEvent(page, usage, pressed);
+    return 0;
+}
+
+void CMainDlg::RefreshKeyMarks()
+{
+    if (!keyboardImage)
+        return;
+    for (const KeyRecord& record : RecordConfig::Instance().Records()) {
+        const int usage = record.code & 0xFFFF;
+        keyboardImage->SetChecked(usage, 1);
+        QString label = QString::fromStdString(record.name);
+        if (!record.group.empty())
+            label += QStringLiteral(" : ") + Tr(QString::fromStdString(record.group));
+        keyboardImage->SetLabel(usage, label);
+    }
+    keyboardImage->Invalidate();
+}
+
+bool CMainDlg::IsConfigured(const std::string& path) const
+{
+    const AppConfig& app = AppConfig::Instance();
+    return hid::IsConfiguredKeyboard(path, hid::KeyboardIdentity{app.vid, app.pid, app.interface, app.subdevice});
+}
+
+void CMainDlg::OnDeviceChange(uint32_t event, const std::string& path)
+{
+    if (event != hid::kDbtDeviceArrival && event != hid::kDbtDeviceRemoveComplete)
+        return;
+    hid::ParsedHidPath parsed;
+    if (!hid::ParseHidDevicePath(path, parsed))
+        return;
+    const bool matches = IsConfigured(path);
+    if (event == hid::kDbtDeviceArrival) {
+        if (matches) {
+            if (!hid.Open(path, hid::HidDevice::kReadWriteShared)) {
+                keyboard_.firmwareVersion = -1;
+                ShowFirmwareVersion();
+            } else {
+                keyboard_.QueryFirmwareVersion();
+                ShowFirmwareVersion();
+                keyboard_.MarkCommandTime();
+                lighting_.LoadEffectControls(true);
+                lighting_.LoadSideControls(true);
+                RefreshKeyMarks();
+                restoring = 0;
+            }
+        }
+        filter.OpenDevice();
+        return;
+    }
+    if (!matches)
+        return;
+    hid.Close();
+    keyboard_.firmwareVersion = -1;
+    ShowFirmwareVersion();
+    if (restoring != 1)
+        DestroyWindow();
+}
+
+void CMainDlg::OnMenuCommand(int id)
+{
+    if (id == kCommandFirmware)
+        maintenance_.FirmwareMenuItem();
+    else if (id == kCommandExit)
+        PostMessage(WM_CLOSE);
+}
+
+void CMainDlg::ShowMoreMenu()
+{
+    SWindow* button = FindChildByID2<SWindow>(kIdBtnMore);
+    if (!button || !button->IsClass("imgbtn"))
+        return;
+    SMenuEx menu;
+    if (!menu.LoadMenu(QStringLiteral("smenuex:menu_more")))
+        return;
+    const QPoint bottomLeft = button->mapToGlobal(QPoint(0, button->height()));
+    menu.TrackPopupMenu(TPM_LEFTALIGN, bottomLeft.x(), bottomLeft.y(), this);
+}
+
+void CMainDlg::SwitchLanguage(bool chinese)
+{
+    if (!languageSwitcher_)
+        return;
+    languageSwitcher_->SwitchLanguage(chinese);
+    if (SWindow* root = GetRoot())
+        root->SDispatchMessage(UM_SETLANGUAGE);
+    UpdateTitle();
+    // Texts the window composed itself follow the new tables too.
+    ShowFirmwareVersion();
+    RefreshKeyMarks();
+}
+
+bool CMainDlg::OnListSelectionChanged(SEventArgs& args)
+{
+    if (!args.sender || !args.sender->IsClass("combobox"))
+        return false;
+    auto* change = args.As<EventCBSelChange>();
+    const int selection = change ? change->nCurSel : -1;
+    if (args.idFrom == kIdEffectList)
+        lighting_.OnEffectChosen(selection);
+    else if (args.idFrom == kIdSideList)
+        lighting_.OnSideModeChosen(selection);
+    else
+        return false;
+    return true;
+}
+
+bool CMainDlg::OnFireEvent(SEventArgs& args)
+{
+    const QString& name = args.nameFrom;
+    if (args.id == EVT_CMD) {
+        if (name == u"btn_more") {
+            ShowMoreMenu();
+        } else if (name == u"btn_close") {
+            DestroyWindow();
+        } else if (name == u"btn_min") {
+            ShowWindow(SW_HIDE);
+        } else if (name == u"btn_max") {
+            SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE);
+        } else if (name == u"btn_restore") {
+            SendMessage(WM_SYSCOMMAND, SC_RESTORE);
+        } else if (name == u"zh_cn") {
+            SwitchLanguage(true);
+        } else if (name == u"btn_restore_factory") {
+            maintenance_.FactoryRestore();
+        } else if (name == u"jp") {
+            SwitchLanguage(false);
+        } else if (args.idFrom == kDirectionRadioIds[0] || args.idFrom == kDirectionRadioIds[1]
+                   || (args.idFrom >= kFirstOptionRadioId && args.idFrom <= kLastOptionRadioId)) {
+            lighting_.OnEffectControlChanged();
+        } else {
+            return SHostWnd::OnFireEvent(args);
+        }
+        return true;
+    }
+    if (args.id == EVT_SLIDER_POS && args.sender && args.sender->IsClass("sliderbar")) {
+        if (IsEffectSlider(name)) {
+            lighting_.OnEffectControlChanged();
+            return true;
+        }
+        if (name == u"bar_side_brightness") {
+            lighting_.OnSideSliderChanged();
+            return true;
+        }
+    }
+    return SHostWnd::OnFireEvent(args);
+}
+
+int CMainDlg::OnCoordButtonClick(int id, const QString& name, int phase, unsigned, int, int)
+{
+    if (phase == 1 && hid.IsOpen())
+        OnKeyClicked(id, name);
+    return 0;
+}
+
+void CMainDlg::OnKeyClicked(int, const QString&)
+{
+    // The key assignment dialog plugs in here.
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "driver/FilterChannel.h"
+#include "driver/RunableThread.h"
+#include "hid/HidDevice.h"
+#include "protocol/KeyboardProtocol.h"
+#include "ui/controls/ICoordButtonClickListener.h"
+#include "ui/framework/SHostWnd.h"
+#include "ui/main/DeviceWatch.h"
+#include "ui/main/LightingControls.h"
+#include "ui/main/LightingPanel.h"
+#include "ui/main/MaintenanceActions.h"
+
+#include <QString>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+class CoordButtonImage;
+class IKeyActions;
+class ILanguageSwitcher;
+
+// The main window: the keyboard picture, the lighting panel and the menus. It owns the keyboard
+// connection and the filter channel, routes window messages and control events to its parts
+// (lighting panel, firmware and restore actions, device watch) and hands the filter's key events
+// to the key action engine.
+class CMainDlg : public SHostWnd, public ICoordButtonClickListener {
+public:
+    // Menu commands of the tray and "more" menus.
+    static constexpr int kCommandFirmware = 1;
+    static constexpr int kCommandExit = 6;
+
+    explicit CMainDlg(std::string filterSocket = HidUsbFilter::FilterChannel::DefaultSocketPath());
+    ~CMainDlg() override;
+
+    // Wiring, before WM_INITDIALOG. Either may be null.
+    void SetKeyActions(IKeyActions* actions);
+    void SetLanguageSwitcher(ILanguageSwitcher* switcher) { languageSwitcher_ = switcher; }
+    // Follow plugging through this source instead of the backend's (tests); before WM_INITDIALOG.
+    void SetDeviceChangeSource(std::unique_ptr<hid::DeviceChangeSource> source) { changeSource_ = std::move(source); }
+
+    // Operations of the window's parts.
+    void ShowFirmwareVersion() { maintenance_.ShowFirmwareVersion(); }
+    void RefreshKeyMarks();
+    // Handles one arrival or removal as the device-change message does.
+    void OnDeviceChange(uint32_t event, const std::string& path);
+
+    // The key-event listener on the filter channel (monitor thread).
+    int OnKeyEvent(uint8_t page, uint16_t usage, bool pressed);
+    // Runs the delayed effect re-send (runner's worker thread).
+    int ResendEffect(int32_t firstArg, int32_t secondArg, uint8_t* data, int32_t dataLength);
+
+    int OnCoordButtonClick(int id, const QString& name, int phase, unsigned flags, int x, int y) override;
+
+    // State, for the start-up code and tests.
+    hid::HidDevice& Hid() { return hid; }
+    HidUsbFilter::FilterChannel& Filter() { return filter; }
+    protocol::KeyboardProtocol& Keyboard() { return keyboard_; }
+    LightingPanel& Lighting() { return lighting_; }
+    const LightingControls& Controls() const { return controls_; }
+    CoordButtonImage* KeyboardImage() const { return keyboardImage; }
+    int Restoring() const { return restoring; }
+    int FirmwareVersion() const { return keyboard_.firmwareVersion; }
+    bool IsWatchingDevices() const { return deviceWatch_.IsWatching(); }
+    DeviceWatch& Watch() { return deviceWatch_; }
+
+protected:
+    bool ProcessWindowMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+    bool OnFireEvent(SEventArgs& args) override;
+
+private:
+    void OnInitDialog();
+    void LookUpControls();
+    bool OpenKeyboard();
+    void OnMenuCommand(int id);
+    void ShowMoreMenu();
+    void SwitchLanguage(bool chinese);
+    bool OnListSelectionChanged(SEventArgs& args);
+    bool IsConfigured(const std::string& path) const;
+    // The click on a key of the picture (phase 1, keyboard open): the key assignment plugs in here.
+    void OnKeyClicked(int usage, const QString& name);
+    QString Tr(const QString& text) const;
+
+    // Fields in the window's own order: connection, the key being edited, controls, filter, ...
+    hid::HidDevice hid;
+    std::map<int, QString> editKeys;
+    CoordButtonImage* keyboardImage = nullptr;
+    LightingControls controls_;
+    HidUsbFilter::FilterChannel filter;
+    SHostWnd* keyDialog = nullptr;
+    RunableThread<0> runner;
+    int restoring = 0;
+
+    protocol::KeyboardProtocol keyboard_; // lastCommandTime and firmwareVersion
+    LightingPanel lighting_;
+    MaintenanceActions maintenance_;
+    DeviceWatch deviceWatch_;
+    std::unique_ptr<hid::DeviceChangeSource> changeSource_;
+    IKeyActions* keyActions_ = nullptr;
+    ILanguageSwitcher* languageSwitcher_ = nullptr;
+    QByteArray instanceProperty_;
+    bool subscribed_ = false;
+};

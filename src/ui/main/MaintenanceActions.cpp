@@ -1,0 +1,111 @@
+#include "ui/main/MaintenanceActions.h"
+
+#include "driver/FilterChannel.h"
+#include "hid/HidDevice.h"
+#include "protocol/KeyboardProtocol.h"
+#include "settings/AppConfig.h"
+#include "settings/LedEffectConfig.h"
+#include "settings/MacroConfig.h"
+#include "settings/RecordConfig.h"
+#include "settings/SideModelConfig.h"
+#include "ui/controls/CoordButtonImage.h"
+#include "ui/framework/SMessageBox.h"
+#include "ui/main/IKeyActions.h"
+#include "ui/main/LightingPanel.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+constexpr int kLatestFirmware = 256;
+constexpr int kAllKeys = 0x7FFFFFFF;
+
+} // namespace
+
+MaintenanceActions::MaintenanceActions(hid::HidDevice& hid, protocol::KeyboardProtocol& keyboard,
+                                       LightingPanel& lighting, HidUsbFilter::FilterChannel& filter,
+                                       Settings settings, int& restoring)
+    : hid_(hid), keyboard_(keyboard), lighting_(lighting), filter_(filter), settings_(settings), restoring_(restoring)
+{
+}
+
+QString MaintenanceActions::Tr(const QString& text) const
+{
+    return translate_ ? translate_(text) : text;
+}
+
+QString MaintenanceActions::FirmwareVersionText(int version, const Translate& translate)
+{
+    auto tr = [&translate](const char* text) {
+        const QString source = QString::fromUtf8(text);
+        return translate ? translate(source) : source;
+    };
+    QString text = tr("Firmware");
+    if (version != 0)
+        text += QStringLiteral(": v%1.%2").arg(version / 256).arg(version % 256);
+    else
+        text += tr(": ") + tr("Early version");
+    return text;
+}
+
+void MaintenanceActions::ShowFirmwareVersion()
+{
+    const int version = keyboard_.firmwareVersion;
+    if (version == -1 || !versionControl_)
+        return;
+    versionControl_->SetWindowText(FirmwareVersionText(version, translate_));
+}
+
+void MaintenanceActions::Warn(const QString& text)
+{
+    SMessageBox(nullptr, Tr(text), Tr(QStringLiteral("Warning")), MB_OK | MB_ICONWARNING);
+}
+
+void MaintenanceActions::FirmwareMenuItem()
+{
+    if (!hid_.IsOpen()) {
+        Warn(QStringLiteral("Please insert USB device"));
+        return;
+    }
+    if (keyboard_.firmwareVersion == kLatestFirmware) {
+        Warn(QStringLiteral("The firmware is already the latest version and no upgrade is required."));
+        return;
+    }
+    const AppConfig& app = settings_.app;
+    hid_.Close();
+    const int32_t productId = app.pid;
+    if (!hid_.OpenMatching(app.vid, productId != 0 ? 1 : 0, &productId, app.interface, app.subdevice, nullptr,
+                           hid::HidDevice::kReadWriteShared)) {
+        keyboard_.firmwareVersion = -1;
+        ShowFirmwareVersion();
+        return;
+    }
+    keyboard_.QueryFirmwareVersion();
+    ShowFirmwareVersion();
+}
+
+bool MaintenanceActions::FactoryRestore()
+{
+    if (SMessageBox(owner_, Tr(QStringLiteral("All settings will be restored, are you sure you want to continue?")),
+                    Tr(QStringLiteral("Warning")), MB_OKCANCEL | MB_ICONQUESTION)
+        != IDOK)
+        return false;
+    // The keyboard disconnects while it resets; that must not end the program.
+    restoring_ = 1;
+    settings_.macros.Reset();
+    settings_.records.Clear();
+    settings_.effects.Reset();
+    settings_.sideModes.Reset();
+    if (keyActions_)
+        keyActions_->StopPlayback();
+    filter_.SendCaptureList();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    lighting_.LoadSideControls(true);
+    lighting_.LoadEffectControls(true);
+    if (keyboardImage_)
+        keyboardImage_->SetChecked(kAllKeys, 0);
+    settings_.records.Clear();
+    keyboard_.SendFactoryReset();
+    return true;
+}
