@@ -1,4 +1,5 @@
 #include "KeyboardLayoutTable.h"
+#include "ImageComparison.h"
 #include "KeyboardPicture.h"
 #include "ui/controls/CoordFile.h"
 #include "ui/controls/KeyNameTable.h"
@@ -50,8 +51,8 @@ private slots:
             QImage fresh(dir.filePath(name));
             QVERIFY2(!committed.isNull(), qPrintable(name));
             QCOMPARE(committed.size(), KeyboardPicture::Size());
-            QVERIFY2(committed.convertToFormat(QImage::Format_ARGB32) == fresh.convertToFormat(QImage::Format_ARGB32),
-                     qPrintable(name + " differs from a fresh drawing"));
+            const ImageComparison comparison = ImageComparison::Compare(committed, fresh);
+            QVERIFY2(comparison.Same(), qPrintable(name + " differs from a fresh drawing: " + comparison.Detail()));
         }
     }
 

@@ -8,10 +8,13 @@
 #include "SliderFamily.h"
 #include "TabFamily.h"
 #include "ToggleFamily.h"
+#include "ImageComparison.h"
 
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 #include <pugixml.hpp>
 
@@ -39,14 +42,75 @@ private slots:
                 QString path = QStringLiteral(KB_SOURCE_DIR "/resources/uires/img/") + file;
                 QImage committed(path);
                 QVERIFY2(!committed.isNull(), qPrintable(path + " is missing: run the image generator"));
-                QImage drawn = g.image.convertToFormat(QImage::Format_ARGB32);
-                QVERIFY2(committed.convertToFormat(QImage::Format_ARGB32) == drawn,
-                         qPrintable(path + " is out of date: run the image generator"));
+                const ImageComparison comparison = ImageComparison::Compare(committed, g.image);
+                QVERIFY2(comparison.Same(), qPrintable(path + " is out of date (" + comparison.Detail() +
+                                                       "): run the image generator"));
                 ++images;
             }
         }
         painting::SetScale(1);
         QVERIFY(images > 0);
+    }
+
+    // The tolerance absorbs another processor's rounding, never a real change of a drawing.
+    void comparisonCatchesRealChanges_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("unchanged") << "none" << true;
+        QTest::newRow("every channel one level off") << "rounding" << true;
+        QTest::newRow("one pixel past the tolerance") << "pixel" << false;
+        QTest::newRow("a small patch recoloured") << "patch" << false;
+        QTest::newRow("drawing moved by one pixel") << "shift" << false;
+        QTest::newRow("one row more") << "taller" << false;
+        QTest::newRow("transparent pixel's colour") << "hidden" << true;
+    }
+
+    void comparisonCatchesRealChanges()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, same);
+        painting::SetScale(1);
+        const QImage drawn = ButtonFamily().Draw().front().image.convertToFormat(QImage::Format_ARGB32);
+        QImage changed = drawn;
+        const QPoint middle(drawn.width() / 2, drawn.height() / 2);
+        const int step = ImageComparison::kDefaultTolerance + 1;
+        if (change == "rounding") {
+            for (int y = 0; y < changed.height(); ++y)
+                for (int x = 0; x < changed.width(); ++x) {
+                    const QRgb c = changed.pixel(x, y);
+                    const int d = (x + y) % 2 ? 1 : -1;
+                    auto nudge = [d](int v) { return std::clamp(v + d, 0, 255); };
+                    changed.setPixel(x, y, qRgba(nudge(qRed(c)), nudge(qGreen(c)), nudge(qBlue(c)), qAlpha(c)));
+                }
+        } else if (change == "pixel") {
+            const QRgb c = changed.pixel(middle);
+            changed.setPixel(middle, qRgba(qRed(c) > 127 ? qRed(c) - step : qRed(c) + step, qGreen(c), qBlue(c), 255));
+        } else if (change == "patch") {
+            QPainter p(&changed);
+            QColor c = drawn.pixelColor(middle);
+            c.setRed(c.red() > 127 ? c.red() - 12 : c.red() + 12);
+            c.setAlpha(255);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.fillRect(QRect(middle, QSize(3, 3)), c);
+        } else if (change == "shift") {
+            changed.fill(Qt::transparent);
+            QPainter p(&changed);
+            p.drawImage(QPoint(1, 0), drawn);
+        } else if (change == "taller") {
+            changed = QImage(drawn.width(), drawn.height() + 1, QImage::Format_ARGB32);
+            changed.fill(Qt::transparent);
+            QPainter p(&changed);
+            p.drawImage(QPoint(0, 0), drawn);
+        } else if (change == "hidden") {
+            changed.fill(qRgba(255, 0, 0, 0));
+            QImage base = drawn;
+            base.fill(qRgba(0, 0, 255, 0));
+            QCOMPARE(ImageComparison::Compare(base, changed).Same(), same);
+            return;
+        }
+        const ImageComparison comparison = ImageComparison::Compare(drawn, changed);
+        QVERIFY2(comparison.Same() == same, qPrintable(comparison.Detail()));
     }
 
     void everyIndexedFileExists()
