@@ -1,5 +1,6 @@
 #pragma once
 
+#include "driver/IKeyInjector.h"
 #include "driver/IVHidevProxy.h"
 #include "driver/VirtualReports.h"
 #include "hid/HidHandle.h"
@@ -13,7 +14,7 @@
 //
 // Report changes and their packets happen under the write lock, so two threads pressing keys at
 // once never lose each other's bits and every packet carries the state as of its change.
-class VHidev : public IVHidevProxy {
+class VHidev : public IVHidevProxy, public IKeyInjector {
 public:
     static constexpr size_t kPacketLength = 64;
     static constexpr uint8_t kPacketMarker = 0x05;
@@ -30,7 +31,7 @@ public:
 
     // Changes the report the usage page names and sends it: 1 when the packet was written,
     // 0 when it failed or nothing was sent.
-    int PressUsage(uint16_t page, uint16_t usage, bool pressed);
+    int PressUsage(uint16_t page, uint16_t usage, bool pressed) override;
     // Clears and sends the keyboard, mouse, consumer and system reports, in this order.
     void ReleaseAll();
 
