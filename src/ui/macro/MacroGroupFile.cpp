@@ -1,0 +1,132 @@
+#include "ui/macro/MacroGroupFile.h"
+
+#include "settings/MacroGroup.h"
+#include "settings/XmlFile.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <pugixml.hpp>
+
+namespace {
+
+// A whole unsigned decimal number of at most 32 bits, nothing else.
+bool ReadNumber(const pugi::xml_node& item, const char* name, std::uint32_t& value)
+{
+    const pugi::xml_attribute attribute = item.attribute(name);
+    if (!attribute)
+        return false;
+    const char* text = attribute.value();
+    if (*text == 0)
+        return false;
+    std::uint64_t v = 0;
+    for (; *text; ++text) {
+        if (*text < '0' || *text > '9')
+            return false;
+        v = v * 10 + std::uint64_t(*text - '0');
+        if (v > 0xFFFFFFFFull)
+            return false;
+    }
+    value = std::uint32_t(v);
+    return true;
+}
+
+} // namespace
+
+bool MacroGroupFile::Write(const MacroGroup& group, const QString& path, QString& error)
+{
+    pugi::xml_document doc;
+    pugi::xml_node groupNode = doc.append_child("macro").append_child("group");
+    settings::AppendText(groupNode, "name", group.Name());
+    for (const MacroItem& item : group.Items()) {
+        pugi::xml_node itemNode = groupNode.append_child("item");
+        settings::AppendUnsigned(itemNode, "code", item.code);
+        settings::AppendUnsigned(itemNode, "state", item.state);
+        settings::AppendUnsigned(itemNode, "delay", item.delay);
+        settings::AppendText(itemNode, "name", item.name);
+    }
+    if (settings::SaveXmlFile(doc, QFile::encodeName(path).toStdString()))
+        return true;
+    error = QStringLiteral("The macro could not be written to this file.");
+    return false;
+}
+
+bool MacroGroupFile::Read(const QString& path, std::vector<MacroGroup>& groups, QString& error)
+{
+    groups.clear();
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        error = QStringLiteral("This file cannot be read.");
+        return false;
+    }
+    if (info.size() > kMaxFileBytes) {
+        error = QStringLiteral("This file is too large for a macro.");
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("This file cannot be read.");
+        return false;
+    }
+    // The size may change between the check and the read: read no more than allowed.
+    const QByteArray contents = file.read(kMaxFileBytes + 1);
+    if (contents.size() > kMaxFileBytes) {
+        error = QStringLiteral("This file is too large for a macro.");
+        return false;
+    }
+    return Parse(contents, groups, error);
+}
+
+bool MacroGroupFile::Parse(const QByteArray& contents, std::vector<MacroGroup>& groups, QString& error)
+{
+    groups.clear();
+    const QString notMacro = QStringLiteral("This file does not hold a macro.");
+    if (contents.size() > kMaxFileBytes) {
+        error = QStringLiteral("This file is too large for a macro.");
+        return false;
+    }
+    pugi::xml_document doc;
+    if (!doc.load_buffer(contents.constData(), size_t(contents.size()), pugi::parse_default, pugi::encoding_utf8)) {
+        error = notMacro;
+        return false;
+    }
+    const pugi::xml_node root = doc.document_element();
+    if (std::string_view(root.name()) != "macro") {
+        error = notMacro;
+        return false;
+    }
+    std::vector<MacroGroup> read;
+    for (const pugi::xml_node groupNode : root.children()) {
+        if (groupNode.type() != pugi::node_element)
+            continue;
+        if (std::string_view(groupNode.name()) != "group" || read.size() >= size_t(kMaxGroups)) {
+            error = notMacro;
+            return false;
+        }
+        MacroGroup group(groupNode.attribute("name").value());
+        for (const pugi::xml_node itemNode : groupNode.children()) {
+            if (itemNode.type() != pugi::node_element)
+                continue;
+            MacroItem item;
+            if (group.ItemCount() >= kMaxItems) {
+                error = QStringLiteral("This macro file has more steps than a macro may have.");
+                return false;
+            }
+            if (std::string_view(itemNode.name()) != "item" ||
+                !ReadNumber(itemNode, "code", item.code) || !ReadNumber(itemNode, "state", item.state) ||
+                !ReadNumber(itemNode, "delay", item.delay) || item.state > 1) {
+                error = QStringLiteral("This macro file has a step that is not a key press or release.");
+                return false;
+            }
+            item.name = itemNode.attribute("name").value();
+            group.AppendItem(item);
+        }
+        read.push_back(std::move(group));
+    }
+    if (read.empty()) {
+        error = notMacro;
+        return false;
+    }
+    groups = std::move(read);
+    return true;
+}

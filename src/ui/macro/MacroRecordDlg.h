@@ -1,0 +1,108 @@
+#pragma once
+
+#include "ui/framework/SHostDialog.h"
+#include "ui/macro/IOnMacroGroupClickedListener.h"
+#include "ui/macro/KeyAndDelayAdapter.h"
+#include "ui/macro/MacroGroupAdapter.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <map>
+
+class AppConfig;
+class MacroConfig;
+class SComboBox;
+class SListView;
+class SMCListView;
+class STabCtrl;
+namespace HidUsbFilter {
+class FilterChannel;
+}
+
+// The key assignment dialog and macro editor: what the clicked key is to do (a macro group,
+// one other key, a media key or a key combination), the macro library with its groups and
+// steps, and recording of steps from the keyboard. Every choice lives in the library object,
+// which the dialog changes directly; the caller turns the result into the key's assignment.
+//
+// While it exists the dialog is the filter channel's first listener and takes every key
+// event, so the main window plays nothing meanwhile. Key events reach it as posted
+// kKeyEventMessage messages: wParam the key code (page << 16 | usage), lParam bit 0 pressed
+// and bits 1 and up the event's time in microseconds on the monotonic clock (0: unknown, the
+// time of handling counts then).
+class MacroRecordDlg : public SHostDialog, public IOnMacroGroupClickedListener {
+public:
+    using EditKeys = std::map<int, QString>;
+
+    static constexpr const char* kClassName = "macro::Grouplg";
+    static constexpr const char* kLayout = "LAYOUT:macro";
+    static constexpr UINT kKeyEventMessage = WM_USER + 1;
+    // Results of DoModal: IDOK assigns, IDCANCEL changes nothing, kDeleteResult (the id of
+    // btnDelete) removes the key's assignment.
+    static constexpr int kDeleteResult = 65596;
+
+    MacroRecordDlg(HidUsbFilter::FilterChannel& filter, MacroConfig& library, const EditKeys& editKeys,
+                   const AppConfig& config);
+    ~MacroRecordDlg() override;
+
+    void OnMacroGroupClicked(int index, const QString& name) override;
+
+    // Tests answer the import and export file dialogs with it: called with true for a file to
+    // save, false for one to open; an empty path cancels. Empty function: the real dialogs.
+    using FileResponder = std::function<QString(bool save)>;
+    static void SetFileResponder(FileResponder responder);
+
+    // The filter channel's listener, on its monitor thread: posts the event and consumes it.
+    int OnFilterKey(std::uint8_t page, std::uint16_t usage, bool pressed);
+
+    MacroGroupAdapter& GroupAdapter() { return groupAdapter_; }
+    KeyAndDelayAdapter& KeyAdapter() { return keyAdapter_; }
+    bool IsCapturing() const { return capturing_; }
+
+protected:
+    bool ProcessWindowMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+    bool OnFireEvent(SEventArgs& args) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void OnInitDialog();
+    LRESULT OnKeyEvent(std::uint32_t code, bool pressed, std::int64_t timeUs);
+    bool OnCommand(SEventArgs& args);
+    bool OnRecordCheck(SEventArgs& args);
+    bool OnComboChanged(SEventArgs& args);
+    bool OnEditChanged(SEventArgs& args);
+    bool OnPageChanged(SEventArgs& args);
+    void OnDelayMode(int mode);
+    void OnItemCommand(const QString& name);
+    void OnRecordToggled();
+    void ImportGroups();
+    void ExportGroup();
+    void StartCapture();
+    void StopCapture();
+    void SetCapturing(bool on);
+    int GroupSelection() const;
+    void RefreshKeyList(bool scrollToEnd = false);
+    void Save();
+
+    SListView* groupList_ = nullptr;
+    SMCListView* keyList_ = nullptr;
+    std::int64_t lastEventTime_ = -1; // microseconds on the monotonic clock; -1: none yet
+    SWindow* delayChecks_[3] = {};
+    SWindow* repeatEdit_ = nullptr;
+    SWindow* delayEdit_ = nullptr;
+    SWindow* recordCheck_ = nullptr;
+    SWindow* singleCheck_ = nullptr;
+    SWindow* singleKeyText_ = nullptr;
+    STabCtrl* modeTab_ = nullptr;
+    SComboBox* mediaCombo_ = nullptr;
+    SComboBox* functionCombo_ = nullptr;
+    SComboBox* playCombo_ = nullptr;
+    MacroGroupAdapter groupAdapter_;
+    KeyAndDelayAdapter keyAdapter_;
+    MacroConfig& library_;
+    const EditKeys& editKeys_;
+    HidUsbFilter::FilterChannel& filter_;
+    const AppConfig& config_;
+    int captureStarted_ = 0;
+    bool capturing_ = false; // the dialog keeps the keyboard's keys from its own controls
+};
