@@ -7,8 +7,10 @@
 #include "hid/HidBackend.h"
 #include "hid/HidDevice.h"
 #include "hid/HidDiscovery.h"
+#include "platform/AppFolder.h"
 #include "platform/NamedLock.h"
 #include "settings/AppConfig.h"
+#include "settings/SettingsLocation.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -28,8 +30,31 @@ namespace kbctl {
 
 namespace {
 
-constexpr char kRulesFile[] = "/etc/udev/rules.d/70-kbcompanion.rules";
-constexpr char kInstall[] = "sudo scripts/install-system";
+// Where the rules may be: the system install's (or an administrator's override) first, then
+// the package's.
+constexpr const char* kRulesFiles[] = {"/etc/udev/rules.d/70-kbcompanion.rules",
+                                       "/lib/udev/rules.d/70-kbcompanion.rules",
+                                       "/usr/lib/udev/rules.d/70-kbcompanion.rules"};
+constexpr char kPackageOptions[] = "/etc/default/kbcompanion";
+
+// An installed kbctl (its data apart from its folder) came with the package, whose
+// maintainer scripts set the system up; a build's comes with scripts/install-system.
+bool FromPackage()
+{
+    const std::string folder = platform::ApplicationFolder();
+    return settings::DataFolderFor(folder) != folder;
+}
+
+const std::string kInstall = FromPackage() ? "sudo dpkg-reconfigure kbcompanion" : "sudo scripts/install-system";
+
+// What lets this user talk to the capture daemon.
+std::string AllowUserAdvice()
+{
+    if (FromPackage())
+        return std::string("name this user in ") + kPackageOptions +
+               " (KBCOMPANION_VHIDFLT_OPTIONS=\"--user NAME\"), then sudo systemctl restart kbcompanion-vhidflt";
+    return "run " + kInstall + " from this account";
+}
 
 struct Check {
     const char* name;
@@ -120,7 +145,7 @@ Check CaptureDaemonCheck()
         ::close(fd);
         if (error == EACCES || error == EPERM)
             return {"capture daemon", false,
-                    "runs, but " + path + " is not yours: run " + kInstall + " from this account"};
+                    "runs, but " + path + " is not yours: " + AllowUserAdvice()};
         return {"capture daemon", false,
                 "not running (" + path + "): start it with sudo systemctl start kbcompanion-vhidflt (after " +
                     std::string(kInstall) + ")"};
@@ -144,7 +169,7 @@ Check CaptureDaemonCheck()
     const auto header = filterwire::DecodeHeader(reply);
     if (header.kind == filterwire::Kind::HelloReply && header.status == filterwire::Status::Ok)
         return {"capture daemon", true, "reachable on " + path};
-    return {"capture daemon", false, "refuses this user: run " + std::string(kInstall) + " from this account"};
+    return {"capture daemon", false, "refuses this user: " + AllowUserAdvice()};
 }
 
 Check ModuleCheck(const Options& options, const char* module, const char* missing)
@@ -159,15 +184,24 @@ Check ModuleCheck(const Options& options, const char* module, const char* missin
 
 Check RulesCheck(const AppConfig& config)
 {
-    std::ifstream in(kRulesFile);
-    if (!in)
+    const char* rulesFile = nullptr;
+    std::ifstream in;
+    for (const char* candidate : kRulesFiles) {
+        in.open(candidate);
+        if (in) {
+            rulesFile = candidate;
+            break;
+        }
+        in.clear();
+    }
+    if (!rulesFile)
         return {"udev rules", false, std::string("not installed: run ") + kInstall};
     std::stringstream text;
     text << in.rdbuf();
     const std::string wanted = "ATTRS{idVendor}==\"" + Hex4(config.vid) + "\", ATTRS{idProduct}==\"" + Hex4(config.pid) + "\"";
     if (config.vid > 0 && text.str().find(wanted) == std::string::npos)
-        return {"udev rules", false, std::string(kRulesFile) + " names another keyboard: run " + kInstall + " again"};
-    return {"udev rules", true, std::string(kRulesFile) + " installed"};
+        return {"udev rules", false, std::string(rulesFile) + " names another keyboard: run " + kInstall + " again"};
+    return {"udev rules", true, std::string(rulesFile) + " installed"};
 }
 
 Check SettingsFolderCheck(const Options& options)
