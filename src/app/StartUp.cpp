@@ -8,9 +8,9 @@
 #include "hid/HidBackend.h"
 #include "hid/HidTrace.h"
 #include "hid/SimulatedHidBackend.h"
-#include "platform/AppFolder.h"
 #include "settings/AppConfig.h"
 #include "settings/SettingsFolder.h"
+#include "settings/SettingsLocation.h"
 #include "ui/controls/ControlRegistration.h"
 #include "ui/framework/SApplication.h"
 #include "ui/framework/SResProviderFiles.h"
@@ -85,10 +85,16 @@ int RunKbCompanion(int argc, char** argv)
     Step("release-all");
     VHidev::Instance().ReleaseAll();
 
-    const std::string appFolder = platform::ApplicationFolder();
+    // Settings beside a build's executable, per user when installed; uires/ and the coordinate
+    // file from the data folder (the executable's folder in a build, ../share/kbcompanion when
+    // installed).
+    Step("settings-folder");
+    const settings::Location location = settings::UseProcessLocation();
+    if (!location.message.empty())
+        std::fprintf(stderr, "kbcompanion: %s\n", location.message.c_str());
     Step("current-folder");
-    if (::chdir(appFolder.c_str()) != 0)
-        std::fprintf(stderr, "kbcompanion: cannot enter %s\n", appFolder.c_str());
+    if (::chdir(location.dataFolder.c_str()) != 0)
+        std::fprintf(stderr, "kbcompanion: cannot enter %s\n", location.dataFolder.c_str());
 
     QApplication qapp(argc, argv);
     // The window lives on in the tray when hidden: closing a message box must not end the program.

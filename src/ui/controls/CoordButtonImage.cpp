@@ -1,6 +1,7 @@
 #include "ui/controls/CoordButtonImage.h"
 
 #include "platform/AppFolder.h"
+#include "settings/SettingsLocation.h"
 #include "ui/controls/CoordFile.h"
 #include "ui/controls/MouseKeyState.h"
 #include "ui/framework/SApplication.h"
@@ -91,7 +92,8 @@ void CoordButtonImage::OnCreate()
     // Read once: a later change of crdxml does not reload.
     if (coordFile_.isEmpty())
         return;
-    const std::string folder = folder_.isEmpty() ? platform::ApplicationFolder() : folder_.toStdString();
+    const std::string folder =
+        folder_.isEmpty() ? settings::DataFolderFor(platform::ApplicationFolder()) : folder_.toStdString();
     const std::string path = CoordFile::ResolvePath(folder, coordFile_.toStdString());
     buttons_.SetButtons(CoordFile::Load(path, defaultColor_));
 }
