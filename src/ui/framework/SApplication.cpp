@@ -60,6 +60,20 @@ SWindow* SApplication::CreateWindowByName(const QString& tag) const
     return it->second();
 }
 
+bool SApplication::RegisterQtWidgetFactory(const QString& name, QtWidgetFactory factory)
+{
+    if (name.isEmpty() || !factory || widgetFactories_.count(name))
+        return false;
+    widgetFactories_.emplace(name, std::move(factory));
+    return true;
+}
+
+QWidget* SApplication::CreateQtWidget(const QString& name) const
+{
+    auto it = widgetFactories_.find(name);
+    return it == widgetFactories_.end() ? nullptr : it->second();
+}
+
 void SApplication::InitXmlNamedID(const SNamedIdEntry* entries, int count, bool sorted)
 {
     namedIds_.assign(entries, entries + std::max(0, count));

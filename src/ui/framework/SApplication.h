@@ -25,6 +25,7 @@ class SHostWnd;
 class SSkinObj;
 class STranslatorMgr;
 class SWindow;
+class QWidget;
 
 class SApplication {
 public:
@@ -50,6 +51,10 @@ public:
     bool RegisterWindowFactory(const QString& tag, WindowFactory factory);
     bool HasWindowClass(const QString& tag) const;
     SWindow* CreateWindowByName(const QString& tag) const;
+    // Plain Qt widgets that a <qtwidget widget="name"/> element creates.
+    using QtWidgetFactory = std::function<QWidget*()>;
+    bool RegisterQtWidgetFactory(const QString& name, QtWidgetFactory factory);
+    QWidget* CreateQtWidget(const QString& name) const;
 
     // ---- named ids -----------------------------------------------------------------
     // Installs a table of (name, id). With sorted = true lookups use binary search.
@@ -113,6 +118,7 @@ private:
     static SApplication* instance_;
     QString hostClassName_;
     std::map<QString, WindowFactory> factories_;
+    std::map<QString, QtWidgetFactory> widgetFactories_;
     std::vector<SNamedIdEntry> namedIds_;
     bool namedIdsSorted_ = false;
     std::vector<std::shared_ptr<IResProvider>> providers_;

@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 
@@ -62,6 +63,49 @@ bool SComboBox::SetCurSel(int index, bool notify)
     if (notify)
         FireSelChange();
     return true;
+}
+
+bool SComboBox::IsEditable() const
+{
+    return combo_->isEditable();
+}
+
+void SComboBox::SetEditable(bool editable)
+{
+    if (editable == combo_->isEditable())
+        return;
+    quiet_ = true;
+    combo_->setEditable(editable);
+    quiet_ = false;
+    if (!editable)
+        return;
+    QLineEdit* line = combo_->lineEdit();
+    line->setFrame(false);
+    // Typed text stays text: it is not added to the items.
+    combo_->setInsertPolicy(QComboBox::NoInsert);
+    AddEvent(EVT_RE_NOTIFY, QStringLiteral("on_edit_notify"));
+    QObject::connect(line, &QLineEdit::textChanged, this, [this] {
+        if (quiet_)
+            return;
+        EventRENotify e(EN_CHANGE);
+        FireEvent(e);
+    });
+}
+
+QString SComboBox::GetWindowText(bool raw) const
+{
+    return combo_->isEditable() ? combo_->currentText() : SWindow::GetWindowText(raw);
+}
+
+void SComboBox::SetWindowText(const QString& text, bool translate)
+{
+    if (!combo_->isEditable()) {
+        SWindow::SetWindowText(text, translate);
+        return;
+    }
+    const QString shown = translate ? Tr(text) : text;
+    if (shown != combo_->currentText())
+        combo_->setEditText(shown);
 }
 
 int SComboBox::GetCount() const
@@ -131,7 +175,11 @@ bool SComboBox::OnAttribute(const QString& name, const QString& value, bool load
             SetCurSel(sel);
         return true;
     }
-    if (name == u"dropDown" || name == u"dropHeight")
+    if (name == u"dropDown") {
+        SetEditable(!sattr::ToBool(value));
+        return true;
+    }
+    if (name == u"dropHeight")
         return true;
     if (name == u"maxVisible") {
         combo_->setMaxVisibleItems(qMax(1, sattr::ToInt(value, 10)));

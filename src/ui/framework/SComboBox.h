@@ -9,6 +9,9 @@ class QLabel;
 //   <combobox name="..." curSel="0"><items><item data="3">Text</item> ...</items></combobox>
 // (or <item text="Text" data="3"/>); texts are translated. A selection made by the
 // user fires EVT_CB_SELCHANGE; SetCurSel fires it only when asked to.
+// dropDown="0" makes the box editable: the user may type a text that is no item
+// (GetWindowText/SetWindowText; each change fires EVT_RE_NOTIFY with EN_CHANGE).
+// Without it, or with dropDown="1", only the items can be chosen.
 class SComboBox : public SWindow {
     S_CLASS_NAME(SComboBox, SWindow, "combobox")
 public:
@@ -29,6 +32,11 @@ public:
     qintptr GetItemData(int index) const;
     bool SetItemData(int index, qintptr data);
     QComboBox* GetComboBox() const { return combo_; }
+    bool IsEditable() const;
+    void SetEditable(bool editable);
+    // An editable box's text is the edited text.
+    QString GetWindowText(bool raw = false) const override;
+    void SetWindowText(const QString& text, bool translate = false) override;
 
 protected:
     bool OnAttribute(const QString& name, const QString& value, bool loading) override;

@@ -9,11 +9,13 @@
 #include "ui/framework/SItemPanel.h"
 #include "ui/framework/SListView.h"
 #include "ui/framework/SMCListView.h"
+#include "ui/framework/SMultiEdit.h"
 #include "ui/framework/SRadioBox.h"
 #include "ui/framework/SSliderBar.h"
 #include "ui/framework/SStatic.h"
 #include "ui/framework/STabCtrl.h"
 #include "ui/framework/STabPage.h"
+#include "ui/framework/SWidgetHost.h"
 #include "ui/framework/SWindow.h"
 
 void SDefaultRegister(SApplication& app)
@@ -33,4 +35,6 @@ void SDefaultRegister(SApplication& app)
     app.RegisterWindowClass<SMCListView>();
     app.RegisterWindowClass<SHeaderCtrl>();
     app.RegisterWindowClass<SItemPanel>();
+    app.RegisterWindowClass<SMultiEdit>();
+    app.RegisterWindowClass<SWidgetHost>();
 }

@@ -3,9 +3,12 @@
 #include "ui/framework/SApplication.h"
 #include "ui/framework/SAttr.h"
 #include "ui/framework/SHostWnd.h"
+#include "ui/framework/SLayoutBuilder.h"
 #include "ui/framework/SSkinObj.h"
 
+#include <QBoxLayout>
 #include <QEnterEvent>
+#include <QSpacerItem>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -224,6 +227,29 @@ bool SWindow::OnAttribute(const QString& name, const QString& value, bool loadin
         setFocusPolicy(sattr::ToBool(value) ? Qt::StrongFocus : Qt::NoFocus);
         return true;
     }
+    if (name == u"layout")
+        return SetBoxKind(value);
+    if (name == u"spacing") {
+        boxSpacing_ = qMax(0, sattr::ToInt(value));
+        ApplyBoxSettings();
+        return true;
+    }
+    if (name == u"margin") {
+        QMargins m;
+        int all = 0;
+        if (!value.contains(u',') && sattr::ParseInt(value, all))
+            m = QMargins(all, all, all, all);
+        else if (!sattr::ParseMargins(value, m))
+            return false;
+        boxMargins_ = m;
+        ApplyBoxSettings();
+        return true;
+    }
+    if (name == u"stretch") {
+        stretch_ = qMax(0, sattr::ToInt(value));
+        UpdateBoxItem();
+        return true;
+    }
     if (name == u"style")
         return true;
     if (FirstReport(GetObjectClass(), name))
@@ -273,28 +299,12 @@ bool SWindow::InitFromXml(pugi::xml_node node)
 
 bool SWindow::CreateChildren(pugi::xml_node node)
 {
-    for (pugi::xml_node child : node.children()) {
-        if (child.type() != pugi::node_element)
-            continue;
-        CreateChild(child);
-    }
-    return true;
+    return SLayoutBuilder::CreateChildren(this, node);
 }
 
 SWindow* SWindow::CreateChild(pugi::xml_node node)
 {
-    SApplication* app = SApplication::Instance();
-    QString tag = QString::fromUtf8(node.name());
-    SWindow* child = app ? app->CreateWindowByName(tag) : nullptr;
-    if (!child) {
-        STrace("layout: no control class [%s]", qPrintable(tag));
-        return nullptr;
-    }
-    child->setParent(this);
-    child->InitFromXml(node);
-    if (!child->isHidden() || !child->testAttribute(Qt::WA_WState_ExplicitShowHide))
-        child->show();
-    return child;
+    return SLayoutBuilder::CreateChild(this, node);
 }
 
 void SWindow::CallOnDestroy()
@@ -327,6 +337,7 @@ void SWindow::SetWindowText(const QString& text, bool translate)
     textSource_ = text;
     text_ = translate ? Tr(text) : text;
     setAccessibleName(text_);
+    updateGeometry();
     update();
 }
 
@@ -588,6 +599,7 @@ void SWindow::OnLanguageChanged()
     if (translateText_) {
         text_ = Tr(textSource_);
         setAccessibleName(text_);
+        updateGeometry();
         update();
     }
     if (translateTip_)
@@ -604,7 +616,12 @@ void SWindow::SetPosition(const SPosition& pos)
 void SWindow::UpdateChildrenPosition()
 {
     const QRect area = GetChildrenLayoutRect();
+    QBoxLayout* box = GetBoxLayout();
+    if (box)
+        box->activate();
     for (SWindow* child : GetChildren()) {
+        if (box && box->indexOf(child) >= 0)
+            continue;
         const SPosition& pos = child->GetPosition();
         QSize desired = (pos.Count() == 4 && pos.FixedWidth() < 0 && pos.FixedHeight() < 0) ? QSize() : child->GetDesiredSize();
         child->setGeometry(pos.Compute(area, desired));
@@ -620,6 +637,85 @@ QSize SWindow::GetDesiredSize() const
         return QSize(s.width() + padding_.left() + padding_.right(), s.height() + padding_.top() + padding_.bottom());
     }
     return QSize(0, 0);
+}
+
+QSize SWindow::sizeHint() const
+{
+    QSize s = GetDesiredSize();
+    if (layout())
+        s = s.expandedTo(layout()->sizeHint());
+    if (!text_.isEmpty()) {
+        QSize t = wordWrap_ ? fontMetrics().boundingRect(QRect(0, 0, qMax(width(), 1), 10000), Qt::TextWordWrap, text_).size()
+                            : fontMetrics().size(Qt::TextSingleLine, text_);
+        s = s.expandedTo(t.grownBy(padding_));
+    }
+    if (pos_.FixedWidth() >= 0)
+        s.setWidth(pos_.FixedWidth());
+    if (pos_.FixedHeight() >= 0)
+        s.setHeight(pos_.FixedHeight());
+    return s;
+}
+
+QBoxLayout* SWindow::GetBoxLayout() const
+{
+    return qobject_cast<QBoxLayout*>(layout());
+}
+
+bool SWindow::SetBoxKind(const QString& kind)
+{
+    QBoxLayout::Direction dir;
+    if (kind == u"hbox")
+        dir = QBoxLayout::LeftToRight;
+    else if (kind == u"vbox")
+        dir = QBoxLayout::TopToBottom;
+    else if (kind.isEmpty() || kind == u"none" || kind == u"pos") {
+        delete layout();
+        UpdateChildrenPosition();
+        return true;
+    } else {
+        return false;
+    }
+    if (QBoxLayout* box = GetBoxLayout()) {
+        box->setDirection(dir);
+    } else {
+        delete layout();
+        auto* created = new QBoxLayout(dir, this);
+        // Children are packed at the start: this end filler takes what is left unless
+        // some child or <stretch/> has a stretch factor, which then shares it.
+        created->addSpacerItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Expanding));
+    }
+    ApplyBoxSettings();
+    return true;
+}
+
+void SWindow::ApplyBoxSettings()
+{
+    if (QBoxLayout* box = GetBoxLayout()) {
+        // Explicit values: the style's defaults differ between machines.
+        box->setSpacing(boxSpacing_);
+        box->setContentsMargins(boxMargins_);
+    }
+}
+
+void SWindow::AddToBox(SWindow* child)
+{
+    QBoxLayout* box = GetBoxLayout();
+    if (!box || !child || child->parentWidget() != this)
+        return;
+    Qt::Alignment align;
+    const bool horizontal = box->direction() == QBoxLayout::LeftToRight || box->direction() == QBoxLayout::RightToLeft;
+    // A control of fixed height in a row sits on the row's middle.
+    if (horizontal && child->pos_.FixedHeight() >= 0)
+        align = Qt::AlignVCenter;
+    child->setSizePolicy(child->pos_.FixedWidth() >= 0 ? QSizePolicy::Fixed : QSizePolicy::Preferred,
+                         child->pos_.FixedHeight() >= 0 ? QSizePolicy::Fixed : QSizePolicy::Preferred);
+    box->insertWidget(box->count() - 1, child, child->stretch_, align);
+}
+
+void SWindow::UpdateBoxItem()
+{
+    if (SWindow* parent = GetParentWnd(); parent && parent->GetBoxLayout())
+        parent->GetBoxLayout()->setStretchFactor(this, stretch_);
 }
 
 void SWindow::SetSkin(SSkinObj* skin)

@@ -20,6 +20,7 @@
 #include <pugixml.hpp>
 #include <vector>
 
+class QBoxLayout;
 class QPainter;
 class SHostWnd;
 class SSkinObj;
@@ -194,6 +195,16 @@ public:
     virtual void UpdateChildrenPosition();
     // Size wanted when the layout does not fix it.
     virtual QSize GetDesiredSize() const;
+    // What a box layout gives the control: the desired size, grown to hold the text,
+    // with the fixed width and height of the layout attributes.
+    QSize sizeHint() const override;
+
+    // ---- box layout (attributes layout="hbox|vbox", spacing, margin; children: stretch)
+    // Null while the children are placed by their positions.
+    QBoxLayout* GetBoxLayout() const;
+    // Adds a child control at the end of the box (its stretch and size policy applied).
+    void AddToBox(SWindow* child);
+    int GetStretch() const { return stretch_; }
 
     // ---- look ----------------------------------------------------------------------
     SSkinObj* GetSkin() const { return skin_; }
@@ -259,6 +270,9 @@ private:
     static QList<SWindow*> SearchChildren(const SWindow* w);
     void ApplyStyle(const QString& styleName);
     void CallOnDestroy();
+    bool SetBoxKind(const QString& kind);
+    void ApplyBoxSettings();
+    void UpdateBoxItem();
     friend class SItemPanel;
     virtual bool IsSearchBoundary() const { return false; }
 
@@ -289,4 +303,7 @@ private:
     std::vector<Subscription> subscriptions_;
     QList<QPair<int, QString>> eventNames_;
     QList<QPair<QString, QString>> attributes_;
+    int stretch_ = 0;
+    int boxSpacing_ = 0;
+    QMargins boxMargins_;
 };
