@@ -56,6 +56,7 @@ void ActivateMainWindows(const QByteArray& property)
         if (!host->IsWindowVisible())
             host->ShowWindow(SW_SHOW);
         host->SetForegroundWindow();
+        Step(host->IsWindowVisible() ? "activated: visible" : "activated: hidden");
     }
 }
 

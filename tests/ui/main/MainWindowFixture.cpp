@@ -1,0 +1,133 @@
+#include "MainWindowFixture.h"
+
+#include "settings/AppConfig.h"
+#include "settings/SettingsFolder.h"
+#include "ui/controls/ControlRegistration.h"
+#include "ui/framework/SApplication.h"
+#include "ui/framework/SMessageBox.h"
+#include "ui/framework/SNamedIds.h"
+#include "ui/framework/SResProviderFiles.h"
+#include "ui/framework/STranslatorMgr.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+SApplication* app = nullptr;
+STranslatorMgr* translators = nullptr;
+
+void WriteFile(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+} // namespace
+
+int FakeKeyActions::OnKeyEvent(std::uint8_t page, std::uint16_t usage, bool pressed)
+{
+    std::lock_guard lock(mutex);
+    events.push_back((std::uint32_t(page) << 16 | usage) | (pressed ? 0x80000000u : 0));
+    return 0;
+}
+
+void MainWindowFixture::InitFramework()
+{
+    if (app)
+        return;
+    app = new SApplication(QStringLiteral("KBHOST"));
+    app->InitXmlNamedID(KbNamedIds(), int(KbNamedIdCount()), true);
+    auto files = std::make_shared<SResProviderFiles>();
+    files->Init(QStringLiteral(KB_SOURCE_DIR "/resources/uires"));
+    app->AddResProvider(files, QStringLiteral("uidef:xml_init"));
+    translators = new STranslatorMgr;
+    app->SetTranslator(translators);
+    RegisterControlClasses(*app);
+}
+
+SApplication* MainWindowFixture::App()
+{
+    return app;
+}
+
+STranslatorMgr* MainWindowFixture::Translators()
+{
+    return translators;
+}
+
+MainWindowFixture::MainWindowFixture() : MainWindowFixture(Options{}) {}
+
+MainWindowFixture::MainWindowFixture(Options opts) : options(std::move(opts))
+{
+    InitFramework();
+    settings::SetFolder(dir.path().toStdString());
+    WriteFile(FilePath("record.xml"), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n" + options.recordXml);
+    if (!options.ledEffectXml.empty())
+        WriteFile(FilePath("ledeffect.xml"), options.ledEffectXml);
+    if (!options.sideModelXml.empty())
+        WriteFile(FilePath("sidemodel.xml"), options.sideModelXml);
+    AppConfig& config = AppConfig::Instance();
+    config.vid = 0x1209;
+    config.pid = 0x0001;
+    config.interface = 1;
+    config.subdevice = 3;
+    settings::LoadUserSettings();
+
+    hid::SimulatedHidBackend::Options backendOptions;
+    backendOptions.reconnectDelayMs = 150;
+    backend = std::make_shared<hid::SimulatedHidBackend>(backendOptions);
+    backend->Keyboard().SetReportLog([this](const std::string& line) {
+        std::lock_guard lock(reportMutex_);
+        reports_ << QString::fromStdString(line);
+    });
+    if (!options.keyboardPresent)
+        backend->Unplug();
+    hid::InstallHidBackend(backend);
+
+    SetMessageBoxResponder([this](const QString& text, const QString& caption, UINT) {
+        messageBoxes.push_back({text, caption});
+        return options.messageBoxAnswer;
+    });
+}
+
+MainWindowFixture::~MainWindowFixture()
+{
+    if (window && window->IsWindow())
+        window->DestroyWindow();
+    window.reset();
+    SetMessageBoxResponder(nullptr);
+    backend->Keyboard().SetReportLog(nullptr);
+    hid::InstallHidBackend(nullptr);
+    settings::SetFolder(std::string());
+}
+
+CMainDlg& MainWindowFixture::Start()
+{
+    window = std::make_unique<CMainDlg>(dir.filePath(QStringLiteral("no-daemon.sock")).toStdString());
+    window->SetKeyActions(&keyActions);
+    window->Create();
+    window->SendMessage(WM_INITDIALOG);
+    return *window;
+}
+
+QStringList MainWindowFixture::TakeReports()
+{
+    std::lock_guard lock(reportMutex_);
+    QStringList out;
+    out.swap(reports_);
+    return out;
+}
+
+std::string MainWindowFixture::FilePath(const char* name) const
+{
+    return dir.filePath(QString::fromLatin1(name)).toStdString();
+}
+
+std::string MainWindowFixture::ReadFile(const char* name) const
+{
+    std::ifstream in(FilePath(name), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}

@@ -1,0 +1,475 @@
+// The main window on the simulated keyboard, driven through its messages and control events:
+// initialisation, arrival and removal, the lighting panel's stored values and report bytes, the
+// firmware text and menu item, the factory restore and the language buttons.
+#include "MainWindowFixture.h"
+
+#include "app/LanguageSwitcher.h"
+#include "hid/HidPath.h"
+#include "hid/KeyboardNotifications.h"
+#include "settings/LedEffectConfig.h"
+#include "settings/RecordConfig.h"
+#include "settings/SideModelConfig.h"
+#include "ui/controls/CoordButtonImage.h"
+#include "ui/framework/SApplication.h"
+#include "ui/framework/SComboBox.h"
+#include "ui/framework/SMenu.h"
+#include "ui/framework/SSliderBar.h"
+#include "ui/framework/STabCtrl.h"
+#include "ui/framework/STranslatorMgr.h"
+#include "ui/main/MaintenanceActions.h"
+
+#include <QtTest>
+
+namespace {
+
+const char* kRecords =
+    "<record code=\"70004\" play=\"2\" type=\"0\" repeat=\"3\" name=\"A\" group=\"Copy\">\n"
+    "\t<item code=\"70005\" state=\"1\" delay=\"10\" name=\"B\"/>\n"
+    "</record>\n"
+    "<record code=\"7003a\" play=\"1\" type=\"2\" repeat=\"1\" name=\"F1\" group=\"\"/>\n";
+
+// Effect 7: brightness 9, speed 2; effect 0: brightness 4; effect 1: brightness 6, option 1.
+std::string LedEffects(int current)
+{
+    std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<effect sel=\"" + std::to_string(current) + "\">\n";
+    for (int i = 0; i < 20; ++i) {
+        int brightness = i == 7 ? 9 : i == 0 ? 4 : i == 1 ? 6 : 13;
+        int speed = i == 7 ? 2 : 0;
+        int option = i == 1 ? 1 : 0;
+        xml += "\t<item brightness=\"" + std::to_string(brightness) + "\" speed=\"" + std::to_string(speed)
+            + "\" direction=\"0\" selection=\"" + std::to_string(option) + "\"/>\n";
+    }
+    return xml + "</effect>\n";
+}
+
+// The path of the configured keyboard's collection, and of another collection of the same identity.
+std::string KeyboardPath()
+{
+    return hid::MakeHidDevicePath(0x1209, 0x0001, 1, 3, "hidraw9");
+}
+
+std::string SimulatedKeyboardPath(hid::SimulatedHidBackend& backend)
+{
+    std::vector<hid::HidCollectionRecord> records;
+    backend.Enumerate(records);
+    for (const hid::HidCollectionRecord& r : records)
+        if (hid::IsConfiguredKeyboard(r.path, {0x1209, 0x0001, 1, 3}))
+            return r.path;
+    return {};
+}
+
+template <class T>
+T* Find(CMainDlg& w, const char* name)
+{
+    return w.FindChildByName2<T>(QString::fromLatin1(name));
+}
+
+void Command(CMainDlg& w, const char* name)
+{
+    SWindow* control = w.FindChildByName(QString::fromLatin1(name));
+    QVERIFY2(control, name);
+    control->FireCommand();
+}
+
+void MoveSlider(CMainDlg& w, const char* name, int value)
+{
+    auto* slider = Find<SSliderBar>(w, name);
+    QVERIFY2(slider, name);
+    slider->SetValue(value);
+    EventSliderPos event(value);
+    slider->FireEvent(event);
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initialisationReadsVersionMarksKeysAndLoadsLighting();
+    void withoutKeyboardWarnsAndEnds();
+    void arrivalAndRemoval_data();
+    void arrivalAndRemoval();
+    void effectChoiceStoresAndSends();
+    void effectControlsStoreTheirPage_data();
+    void effectControlsStoreTheirPage();
+    void sideLightStoresAndSends();
+    void firmwareText_data();
+    void firmwareText();
+    void firmwareMenuItem();
+    void restoreCancelledChangesNothing();
+    void restoreResetsEverythingAndSurvivesTheReconnect();
+    void languageButtonsSwitchWithoutStoring();
+    void hideToTrayAndMenus();
+};
+
+void MainWindowTest::initialisationReadsVersionMarksKeysAndLoadsLighting()
+{
+    MainWindowFixture::Options options;
+    options.recordXml = kRecords;
+    options.ledEffectXml = LedEffects(7);
+    MainWindowFixture f(options);
+    CMainDlg& w = f.Start();
+
+    QVERIFY(w.IsWindow());
+    QVERIFY(w.Hid().IsOpen());
+    QCOMPARE(w.FirmwareVersion(), 0x0102);
+    QCOMPARE(w.FindChildByID(0x10014)->GetWindowText(), QStringLiteral("Firmware: v1.2"));
+    // The version query and its reply, and no lighting command at initialisation.
+    QCOMPARE(f.TakeReports(), QStringList({"set-feature 07 f1 00 00 00 00 00 00", "get-feature 07 01 02 00 00 00 00 00"}));
+
+    CoordButton key;
+    QVERIFY(w.KeyboardImage()->GetButton(4, &key));
+    QCOMPARE(key.checked, 1);
+    QCOMPARE(key.label, QStringLiteral("A : Copy"));
+    QVERIFY(w.KeyboardImage()->GetButton(0x3a, &key));
+    QCOMPARE(key.checked, 1);
+    QCOMPARE(key.label, QStringLiteral("F1")); // no group: the name alone
+    QVERIFY(w.KeyboardImage()->GetButton(5, &key));
+    QCOMPARE(key.checked, 0);
+
+    const LightingControls& c = w.Controls();
+    QCOMPARE(c.effectList->GetCurSel(), 7);
+    QCOMPARE(c.effectTab->GetCurSel(), 1);
+    QCOMPARE(c.speedSliders[1]->GetValue(), 2);
+    QCOMPARE(c.brightnessSliders[1]->GetValue(), 9);
+    QVERIFY(c.speedSliders[2] == nullptr);
+    QCOMPARE(int(c.directionRadios.size()), 2);
+    QCOMPARE(int(c.optionRadios.size()), 2);
+    QCOMPARE(c.inList->GetCurSel(), 0);
+
+    // The key action engine listens on the filter channel; the delayed re-send comes later.
+    QCOMPARE(int(w.Filter().ListenerCount()), 1);
+    QStringList later;
+    QTRY_VERIFY_WITH_TIMEOUT((later += f.TakeReports(), !later.isEmpty()), 4000);
+    QCOMPARE(later, QStringList({"set-feature 07 ff ff 07 09 02 00 00"}));
+    QVERIFY(f.messageBoxes.empty());
+}
+
+void MainWindowTest::withoutKeyboardWarnsAndEnds()
+{
+    MainWindowFixture::Options options;
+    options.keyboardPresent = false;
+    MainWindowFixture f(options);
+    CMainDlg& w = f.Start();
+
+    QCOMPARE(int(f.messageBoxes.size()), 1);
+    QCOMPARE(f.messageBoxes[0].text, QStringLiteral("Please insert USB device!"));
+    QCOMPARE(f.messageBoxes[0].caption, QStringLiteral("Warning"));
+    QVERIFY(!w.IsWindow());
+    QCOMPARE(w.FirmwareVersion(), -1);
+    // The filter device was never touched.
+    QCOMPARE(int(w.Filter().ListenerCount()), 0);
+    QVERIFY(!w.Filter().IsMonitorRunning());
+}
+
+void MainWindowTest::arrivalAndRemoval_data()
+{
+    QTest::addColumn<bool>("restoring");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("windowStays");
+    QTest::addColumn<bool>("keyboardOpen");
+
+    const QString keyboard = QString::fromStdString(KeyboardPath());
+    QTest::newRow("keyboard removed") << false << keyboard << false << false;
+    QTest::newRow("keyboard removed while restoring") << true << QString() << true << false;
+    QTest::newRow("other device removed") << false << QString::fromStdString(hid::MakeHidDevicePath(0x046d, 0xc52b, 2, 1, "hidraw4"))
+                                          << true << true;
+    QTest::newRow("other interface of the keyboard") << false << QString::fromStdString(hid::MakeHidDevicePath(0x1209, 0x0001, 0, -1, "hidraw2"))
+                                                     << true << true;
+    QTest::newRow("path that does not parse") << false << QStringLiteral("/dev/hidraw3") << true << true;
+}
+
+void MainWindowTest::arrivalAndRemoval()
+{
+    QFETCH(bool, restoring);
+    QFETCH(QString, path);
+    QFETCH(bool, windowStays);
+    QFETCH(bool, keyboardOpen);
+
+    MainWindowFixture f;
+    CMainDlg& w = f.Start();
+    QVERIFY(w.Hid().IsOpen());
+    if (path.isEmpty())
+        path = QString::fromStdString(SimulatedKeyboardPath(*f.backend));
+    if (restoring) {
+        f.options.messageBoxAnswer = IDOK;
+        Command(w, "btn_restore_factory");
+        QCOMPARE(w.Restoring(), 1);
+    }
+    w.OnDeviceChange(hid::kDbtDeviceRemoveComplete, path.toStdString());
+    QCOMPARE(w.IsWindow(), windowStays);
+    QCOMPARE(w.Hid().IsOpen(), keyboardOpen);
+
+    if (restoring) {
+        // The keyboard comes back: reopened, the version read again, the restore over.
+        QVERIFY(f.backend->WaitForKeyboard(true, 5000));
+        f.TakeReports();
+        w.OnDeviceChange(hid::kDbtDeviceArrival, path.toStdString());
+        QVERIFY(w.Hid().IsOpen());
+        QCOMPARE(w.Restoring(), 0);
+        QCOMPARE(w.FirmwareVersion(), 0x0102);
+        QVERIFY(f.TakeReports().contains("set-feature 07 f1 00 00 00 00 00 00"));
+    }
+}
+
+void MainWindowTest::effectChoiceStoresAndSends()
+{
+    MainWindowFixture::Options options;
+    options.ledEffectXml = LedEffects(0);
+    MainWindowFixture f(options);
+    CMainDlg& w = f.Start();
+    f.TakeReports();
+
+    SComboBox* list = w.Controls().effectList;
+    list->SetCurSel(7, true);
+    QCOMPARE(LedEffectConfig::Instance().Current(), 7);
+    QVERIFY(f.ReadFile("ledeffect.xml").find("sel=\"7\"") != std::string::npos);
+    QCOMPARE(w.Controls().effectTab->GetCurSel(), 1);
+    QCOMPARE(w.Controls().brightnessSliders[1]->GetValue(), 9);
+    QCOMPARE(f.TakeReports(), QStringList({"set-feature 07 ff ff 07 09 02 00 00"}));
+
+    // Item 20 is stored but has no parameters: no page change and no report.
+    list->SetCurSel(20, true);
+    QCOMPARE(LedEffectConfig::Instance().Current(), 20);
+    QCOMPARE(w.Controls().effectTab->GetCurSel(), 1);
+    QVERIFY(f.TakeReports().isEmpty());
+}
+
+void MainWindowTest::effectControlsStoreTheirPage_data()
+{
+    QTest::addColumn<int>("effect");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("brightness");
+    QTest::addColumn<int>("speed");
+    QTest::addColumn<int>("option");
+    QTest::addColumn<QString>("report");
+
+    QTest::newRow("effect 7 brightness") << 7 << "bar_const_brightness_1" << 11 << 11 << 2 << 0 << "set-feature 07 ff ff 07 0b 02 00 00";
+    QTest::newRow("effect 7 speed") << 7 << "bar_general_speed_1" << 1 << 9 << 1 << 0 << "set-feature 07 ff ff 07 09 01 00 00";
+    QTest::newRow("effect 0 brightness") << 0 << "bar_const_brightness_2" << 3 << 3 << 0 << 0 << "set-feature 07 ff ff 00 03 00 00 00";
+    // Neither the left nor the centre radio checked: the right-hand option 3, sent as 02.
+    QTest::newRow("effect 1 right option") << 1 << "bar_const_brightness_3" << 12 << 12 << 0 << 3 << "set-feature 07 ff ff 01 0c 00 02 00";
+    QTest::newRow("effect 1 left radio") << 1 << "radio_loader_left_3" << 0 << 6 << 0 << 1 << "set-feature 07 ff ff 01 06 00 00 00";
+    // A page-0 slider stores nothing new but still saves and sends the current effect.
+    QTest::newRow("page 0 slider") << 7 << "bar_const_brightness_0" << 5 << 9 << 2 << 0 << "set-feature 07 ff ff 07 09 02 00 00";
+    QTest::newRow("direction radio") << 7 << "radio_direction_right_0" << 0 << 9 << 2 << 0 << "set-feature 07 ff ff 07 09 02 00 00";
+}
+
+void MainWindowTest::effectControlsStoreTheirPage()
+{
+    QFETCH(int, effect);
+    QFETCH(QString, control);
+    QFETCH(int, value);
+    QFETCH(int, brightness);
+    QFETCH(int, speed);
+    QFETCH(int, option);
+    QFETCH(QString, report);
+
+    MainWindowFixture::Options options;
+    options.ledEffectXml = LedEffects(effect);
+    MainWindowFixture f(options);
+    CMainDlg& w = f.Start();
+    f.TakeReports();
+    std::remove(f.FilePath("ledeffect.xml").c_str());
+
+    const QByteArray name = control.toLatin1();
+    if (control.startsWith(u"radio")) {
+        SWindow* radio = w.FindChildByName(control);
+        radio->SetCheck(true);
+        radio->FireCommand();
+    } else {
+        MoveSlider(w, name.constData(), value);
+    }
+    const LedEffectEntry* entry = LedEffectConfig::Instance().Entry(effect);
+    QCOMPARE(int(entry->brightness), brightness);
+    QCOMPARE(int(entry->speed), speed);
+    QCOMPARE(int(entry->selection), option);
+    QVERIFY(!f.ReadFile("ledeffect.xml").empty()); // saved before the send
+    QCOMPARE(f.TakeReports(), QStringList({report}));
+}
+
+void MainWindowTest::sideLightStoresAndSends()
+{
+    MainWindowFixture f;
+    CMainDlg& w = f.Start();
+    f.TakeReports();
+    const LightingControls& c = w.Controls();
+
+    c.sideList->SetCurSel(2, true);
+    QCOMPARE(c.sideLabel->GetWindowText(), QStringLiteral("Speed"));
+    c.sideList->SetCurSel(4, true);
+    QCOMPARE(c.sideLabel->GetWindowText(), QStringLiteral("Brightness"));
+    QCOMPARE(SideModelConfig::Instance().Current(), 4);
+    f.TakeReports();
+
+    MoveSlider(w, "bar_side_brightness", 5);
+    QCOMPARE(int(SideModelConfig::Instance().Entry(4)->level), 0x50);
+    QCOMPARE(f.TakeReports(), QStringList({"set-feature 07 ff ff 20 00 00 54 00"}));
+    QVERIFY(f.ReadFile("sidemodel.xml").find("sel=\"4\"") != std::string::npos);
+}
+
+void MainWindowTest::firmwareText_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::addColumn<bool>("chinese");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("1.2") << 258 << false << "Firmware: v1.2";
+    QTest::newRow("early") << 0 << false << "Firmware: Early version";
+    QTest::newRow("255 minor") << 0x03ff << false << "Firmware: v3.255";
+    QTest::newRow("Chinese") << 258 << true << QString::fromUtf8("固件: v1.2");
+    QTest::newRow("Chinese early") << 0 << true << QString::fromUtf8("固件：早期版本");
+}
+
+void MainWindowTest::firmwareText()
+{
+    QFETCH(int, version);
+    QFETCH(bool, chinese);
+    QFETCH(QString, text);
+    MainWindowFixture::InitFramework();
+    LanguageSwitcher language(*MainWindowFixture::App(), *MainWindowFixture::Translators());
+    language.SwitchLanguage(chinese);
+    const QString shown = MaintenanceActions::FirmwareVersionText(
+        version, [](const QString& s) { return MainWindowFixture::App()->Tr(s); });
+    language.SwitchLanguage(false);
+    QCOMPARE(shown, text);
+}
+
+void MainWindowTest::firmwareMenuItem()
+{
+    MainWindowFixture f;
+    f.backend->Keyboard().SetFirmwareVersion(256);
+    CMainDlg& w = f.Start();
+    f.TakeReports();
+
+    // The latest version: only the message.
+    w.SendMessage(WM_COMMAND, CMainDlg::kCommandFirmware);
+    QCOMPARE(int(f.messageBoxes.size()), 1);
+    QCOMPARE(f.messageBoxes[0].text, QStringLiteral("The firmware is already the latest version and no upgrade is required."));
+    QVERIFY(f.TakeReports().isEmpty());
+
+    // Another version: reconnect and read it again.
+    f.backend->Keyboard().SetFirmwareVersion(257);
+    w.Keyboard().firmwareVersion = 257;
+    w.SendMessage(WM_COMMAND, CMainDlg::kCommandFirmware);
+    QCOMPARE(int(f.messageBoxes.size()), 1);
+    QVERIFY(w.Hid().IsOpen());
+    QCOMPARE(f.TakeReports(), QStringList({"set-feature 07 f1 00 00 00 00 00 00", "get-feature 07 01 01 00 00 00 00 00"}));
+    QCOMPARE(w.FindChildByID(0x10014)->GetWindowText(), QStringLiteral("Firmware: v1.1"));
+
+    // No keyboard: the message without the exclamation mark.
+    w.Hid().Close();
+    w.SendMessage(WM_COMMAND, CMainDlg::kCommandFirmware);
+    QCOMPARE(f.messageBoxes.back().text, QStringLiteral("Please insert USB device"));
+    QCOMPARE(f.messageBoxes.back().caption, QStringLiteral("Warning"));
+}
+
+void MainWindowTest::restoreCancelledChangesNothing()
+{
+    MainWindowFixture::Options options;
+    options.recordXml = kRecords;
+    options.ledEffectXml = LedEffects(7);
+    options.messageBoxAnswer = IDCANCEL;
+    MainWindowFixture f(options);
+    CMainDlg& w = f.Start();
+    f.TakeReports();
+    const std::string records = f.ReadFile("record.xml");
+    const std::string effects = f.ReadFile("ledeffect.xml");
+
+    Command(w, "btn_restore_factory");
+    QCOMPARE(int(f.messageBoxes.size()), 1);
+    QCOMPARE(f.messageBoxes[0].text, QStringLiteral("All settings will be restored, are you sure you want to continue?"));
+    QCOMPARE(w.Restoring(), 0);
+    QCOMPARE(f.ReadFile("record.xml"), records);
+    QCOMPARE(f.ReadFile("ledeffect.xml"), effects);
+    QCOMPARE(f.keyActions.stops, 0);
+    QVERIFY(f.TakeReports().isEmpty());
+}
+
+void MainWindowTest::restoreResetsEverythingAndSurvivesTheReconnect()
+{
+    MainWindowFixture::Options options;
+    options.recordXml = kRecords;
+    options.ledEffectXml = LedEffects(7);
+    MainWindowFixture f(options);
+    CMainDlg& w = f.Start();
+    f.TakeReports();
+
+    Command(w, "btn_restore_factory");
+    QCOMPARE(w.Restoring(), 1);
+    QCOMPARE(f.keyActions.stops, 1);
+    QVERIFY(RecordConfig::Instance().Records().empty());
+    QVERIFY(f.ReadFile("record.xml").find("<record") == std::string::npos);
+    const std::string effects = f.ReadFile("ledeffect.xml");
+    QVERIFY(effects.find("sel=\"20\"") != std::string::npos);
+    for (int i = 0; i < 20; ++i) {
+        const LedEffectEntry* e = LedEffectConfig::Instance().Entry(i);
+        QCOMPARE(int(e->brightness), 13);
+        QCOMPARE(int(e->speed) + e->direction + e->selection, 0);
+    }
+    QCOMPARE(SideModelConfig::Instance().Current(), 0);
+    for (const CoordButton& key : w.KeyboardImage()->Buttons().Buttons())
+        QCOMPARE(key.checked, 0);
+    QCOMPARE(w.Controls().effectList->GetCurSel(), 20);
+    QCOMPARE(f.TakeReports(), QStringList({"output 07 f0 aa 00 00 00 00 00"}));
+
+    // The keyboard resets: it goes away and comes back; the program stays and reads the version.
+    QTRY_VERIFY_WITH_TIMEOUT(w.Restoring() == 0, 5000);
+    QVERIFY(w.IsWindow());
+    QVERIFY(w.Hid().IsOpen());
+    QCOMPARE(w.FirmwareVersion(), 0x0102);
+}
+
+void MainWindowTest::languageButtonsSwitchWithoutStoring()
+{
+    MainWindowFixture f;
+    LanguageSwitcher language(*MainWindowFixture::App(), *MainWindowFixture::Translators());
+    CMainDlg& w = f.Start();
+    w.SetLanguageSwitcher(&language);
+    SWindow* restore = w.FindChildByName(QStringLiteral("btn_restore_factory"));
+    SWindow* version = w.FindChildByID(0x10014);
+
+    Command(w, "zh_cn");
+    QCOMPARE(MainWindowFixture::Translators()->GetLanguage(), QStringLiteral("cn"));
+    QCOMPARE(restore->GetWindowText(), QString::fromUtf8("恢复出厂设置"));
+    QCOMPARE(version->GetWindowText(), QString::fromUtf8("固件: v1.2"));
+    QCOMPARE(w.Controls().effectList->GetWindowText(), w.Controls().effectList->GetWindowText());
+    // Switching to the language in effect changes nothing.
+    Command(w, "zh_cn");
+    QCOMPARE(restore->GetWindowText(), QString::fromUtf8("恢复出厂设置"));
+
+    Command(w, "jp"); // the English table, not a Japanese one
+    QCOMPARE(MainWindowFixture::Translators()->GetLanguage(), QStringLiteral("en"));
+    QCOMPARE(restore->GetWindowText(), QStringLiteral("Restore factory settings"));
+    QCOMPARE(version->GetWindowText(), QStringLiteral("Firmware: v1.2"));
+    // Nothing stored: config.xml is not written.
+    QVERIFY(!QFile::exists(QString::fromStdString(f.FilePath("config.xml"))));
+}
+
+void MainWindowTest::hideToTrayAndMenus()
+{
+    MainWindowFixture f;
+    CMainDlg& w = f.Start();
+    w.ShowWindow(SW_SHOWNORMAL);
+    QVERIFY(w.IsWindowVisible());
+    Command(w, "btn_min");
+    QVERIFY(!w.IsWindowVisible());
+    QVERIFY(w.IsWindow());
+
+    // The "more" menu offers the firmware item and exit; exit closes the window.
+    std::vector<int> offered;
+    SMenuBase::SetResponder([&offered](const std::vector<SMenuItemInfo>& items) {
+        for (const SMenuItemInfo& item : items)
+            if (item.id)
+                offered.push_back(item.id);
+        return CMainDlg::kCommandExit;
+    });
+    Command(w, "btn_more");
+    SMenuBase::SetResponder(nullptr);
+    QVERIFY(std::find(offered.begin(), offered.end(), CMainDlg::kCommandFirmware) != offered.end());
+    QTRY_VERIFY(!w.IsWindow());
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"

@@ -1,0 +1,78 @@
+// The start-up pieces without a window: the command line and the single-instance lock.
+#include "app/CommandLine.h"
+#include "app/SingleInstance.h"
+#include "ui/framework/SDefs.h"
+
+#include <QFile>
+#include <QLocalServer>
+#include <QtTest>
+
+class StartUpPartsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void hidSwitch_data();
+    void hidSwitch();
+    void oneInstanceHoldsTheLock();
+    void staleSocketOfACrashedRunIsReplaced();
+};
+
+void StartUpPartsTest::hidSwitch_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("simulate");
+    QTest::addColumn<int>("showState");
+
+    QTest::newRow("no tail") << QStringList() << false << int(SW_SHOWNORMAL);
+    QTest::newRow("-hid") << QStringList({"-hid"}) << false << int(SW_HIDE);
+    QTest::newRow("capitals") << QStringList({"-HID"}) << false << int(SW_SHOWNORMAL);
+    QTest::newRow("leading blank") << QStringList({" -hid"}) << false << int(SW_SHOWNORMAL);
+    QTest::newRow("trailing blank") << QStringList({"-hid "}) << false << int(SW_SHOWNORMAL);
+    QTest::newRow("further word") << QStringList({"-hid", "now"}) << false << int(SW_SHOWNORMAL);
+    QTest::newRow("slash") << QStringList({"/hid"}) << false << int(SW_SHOWNORMAL);
+    QTest::newRow("empty argument") << QStringList({""}) << false << int(SW_SHOWNORMAL);
+    QTest::newRow("simulate alone") << QStringList({"--simulate"}) << true << int(SW_SHOWNORMAL);
+    QTest::newRow("simulate then -hid") << QStringList({"--simulate", "-hid"}) << true << int(SW_HIDE);
+    QTest::newRow("-hid then simulate") << QStringList({"-hid", "--simulate"}) << true << int(SW_HIDE);
+}
+
+void StartUpPartsTest::hidSwitch()
+{
+    QFETCH(QStringList, args);
+    QFETCH(bool, simulate);
+    QFETCH(int, showState);
+    const CommandLine line = CommandLine::Parse(args);
+    QCOMPARE(line.simulate, simulate);
+    QCOMPARE(line.ShowState(), showState);
+}
+
+void StartUpPartsTest::oneInstanceHoldsTheLock()
+{
+    {
+        SingleInstance first(QStringLiteral("kbtest-lock"));
+        QVERIFY(first.TryBecomeFirst());
+        SingleInstance second(QStringLiteral("kbtest-lock"));
+        QVERIFY(!second.TryBecomeFirst());
+        QVERIFY(!second.IsFirst());
+        // Nobody listens yet: activation reports failure instead of hanging.
+        QVERIFY(!second.ActivateRunning(300));
+    }
+    // The first one ended: the next start is the first again.
+    SingleInstance again(QStringLiteral("kbtest-lock"));
+    QVERIFY(again.TryBecomeFirst());
+}
+
+void StartUpPartsTest::staleSocketOfACrashedRunIsReplaced()
+{
+    SingleInstance instance(QStringLiteral("kbtest/../stale name"));
+    QVERIFY(instance.TryBecomeFirst());
+    // The name from the resource folder never leaves the runtime folder.
+    QVERIFY(!instance.SocketPath().contains(QStringLiteral("/../")));
+    QFile stale(instance.SocketPath());
+    QVERIFY(stale.open(QIODevice::WriteOnly));
+    stale.close();
+    QVERIFY(instance.Listen([] {}));
+}
+
+QTEST_MAIN(StartUpPartsTest)
+#include "StartUpPartsTest.moc"
