@@ -130,7 +130,7 @@ void ProgramProcessTest::startUpOrderAndHiddenStart()
     Program program(app_, runtime_);
     program.Start({QStringLiteral("--simulate"), QStringLiteral("-hid")});
     QVERIFY2(program.WaitForStep(QStringLiteral("message-loop")), qPrintable(program.err));
-    const QStringList expected = {"driver-check", "release-all",     "current-folder", "framework",
+    const QStringList expected = {"driver-check", "release-all", "settings-folder", "current-folder", "framework",
                                   "config",       "language",        "control-classes", "settings",
                                   "single-instance", "main-window", "init-dialog",      "hidden",
                                   "message-loop"};
