@@ -238,11 +238,13 @@ QRect KeyboardPicture::KeyRect(int index)
     return CellOf(KeyboardLayoutTable::Keys()[std::size_t(index)]).adjusted(1, 1, -1, -1);
 }
 
-QImage KeyboardPicture::Draw(Look look)
+QImage KeyboardPicture::Draw(Look look, int scale)
 {
-    QImage image(Size(), QImage::Format_ARGB32_Premultiplied);
+    scale = qMax(1, scale);
+    QImage image(Size() * scale, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
+    p.scale(scale, scale);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     DrawBody(p);
@@ -253,19 +255,20 @@ QImage KeyboardPicture::Draw(Look look)
     return image;
 }
 
-QString KeyboardPicture::FileName(Look look)
+QString KeyboardPicture::FileName(Look look, int scale)
 {
+    const QString suffix = scale > 1 ? QStringLiteral("@%1x.png").arg(scale) : QStringLiteral(".png");
     switch (look) {
     case Look::Hover:
-        return "keyboard_hover.png";
+        return "keyboard_hover" + suffix;
     case Look::Checked:
-        return "keyboard_checked.png";
+        return "keyboard_checked" + suffix;
     case Look::Pressed:
-        return "keyboard_pressed.png";
+        return "keyboard_pressed" + suffix;
     case Look::Normal:
         break;
     }
-    return "keyboard_normal.png";
+    return "keyboard_normal" + suffix;
 }
 
 std::string KeyboardPicture::CoordinateXml()
@@ -298,10 +301,12 @@ std::string KeyboardPicture::CoordinateXml()
 
 bool KeyboardPicture::Generate(const QString& imageFolder, const QString& coordFile)
 {
-    for (Look look : {Look::Normal, Look::Hover, Look::Checked, Look::Pressed}) {
-        QSaveFile file(imageFolder + "/" + FileName(look));
-        if (!file.open(QIODevice::WriteOnly) || !Draw(look).save(&file, "PNG") || !file.commit())
-            return false;
+    for (int scale : {1, 2}) {
+        for (Look look : {Look::Normal, Look::Hover, Look::Checked, Look::Pressed}) {
+            QSaveFile file(imageFolder + "/" + FileName(look, scale));
+            if (!file.open(QIODevice::WriteOnly) || !Draw(look, scale).save(&file, "PNG") || !file.commit())
+                return false;
+        }
     }
     QSaveFile coord(coordFile);
     const std::string xml = CoordinateXml();

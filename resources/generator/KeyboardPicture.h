@@ -17,11 +17,13 @@ public:
     static QSize Size();
     // A key's area in the picture, as written to the coordinate file.
     static QRect KeyRect(int index);
-    static QImage Draw(Look look);
-    static QString FileName(Look look);
+    // At scale 2 the same picture with twice the pixels each way (for high-density screens).
+    static QImage Draw(Look look, int scale = 1);
+    // name.png, or name@2x.png at scale 2.
+    static QString FileName(Look look, int scale = 1);
     static std::string CoordinateXml();
 
-    // Writes the four PNG files into imageFolder and the coordinate file to coordFile.
+    // Writes the four PNG files at 1x and 2x into imageFolder and the coordinate file to coordFile.
     static bool Generate(const QString& imageFolder, const QString& coordFile);
     // Whether the legend font was found; without it the pictures differ from the committed ones.
     static bool HasLegendFont();

@@ -98,6 +98,13 @@ void CoordButtonImage::OnCreate()
     buttons_.SetButtons(CoordFile::Load(path, defaultColor_));
 }
 
+QRectF CoordButtonImage::SourceRect(const QImage& image, const QRect& area)
+{
+    // Key areas are in control pixels; a high-density picture has more pixels per key.
+    const qreal ratio = image.devicePixelRatio();
+    return QRectF(area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio);
+}
+
 void CoordButtonImage::OnPaint(QPainter& painter)
 {
     // Key fills lie under the picture and show only where it is transparent.
@@ -109,13 +116,13 @@ void CoordButtonImage::OnPaint(QPainter& painter)
     if (!hoverImage_.isNull()) {
         for (const CoordButton& b : buttons_.Buttons()) {
             if (b.hover)
-                painter.drawImage(ToQRect(b.rect), hoverImage_, ToQRect(b.rect));
+                painter.drawImage(ToQRect(b.rect), hoverImage_, SourceRect(hoverImage_, ToQRect(b.rect)));
         }
     }
     if (!checkedImage_.isNull()) {
         for (const CoordButton& b : buttons_.Buttons()) {
             if (b.checked)
-                painter.drawImage(ToQRect(b.rect), checkedImage_, ToQRect(b.rect));
+                painter.drawImage(ToQRect(b.rect), checkedImage_, SourceRect(checkedImage_, ToQRect(b.rect)));
         }
     }
 }

@@ -36,6 +36,8 @@ protected:
 
 private:
     bool LoadImageAttribute(const QString& value, QImage& image);
+    // The part of the picture under a key area of the control.
+    static QRectF SourceRect(const QImage& image, const QRect& area);
     void ShowToolTip(const QString& text, QMouseEvent* event);
 
     QImage bgImage_;

@@ -69,6 +69,28 @@ private slots:
         return img;
     }
 
+    // Registered a second time in ctest with QT_SCALE_FACTOR=2.
+    void highDensityMarksAreCutFromTheSamePlaceOfTheDensePicture()
+    {
+        if (qApp->devicePixelRatio() < 2)
+            QSKIP("needs QT_SCALE_FACTOR=2 (the _2x run)");
+        // The dense picture is wrong (yellow) wherever a 1x key area would be read unscaled.
+        QImage dense = Filled(Qt::yellow, 200, 80);
+        for (int y = 0; y < 80; ++y)
+            for (int x = 60; x < 200; ++x)
+                dense.setPixelColor(x, y, Qt::blue);
+        QVERIFY(dense.save(fx_->Folder() + "/img_kb_checked@2x.png"));
+        QVERIFY(fx_->InstallResources());
+        QWidget parent;
+        CoordButtonImage* img = Create("bg=\"kb_bg\" chked=\"kb_checked\" crdxml=\"/kb.coord.xml\"", &parent);
+        img->SetChecked(5, 1);                     // key B: 30,0,20,20
+        const QImage shot = img->grab().toImage();
+        QCOMPARE(shot.size(), QSize(200, 80));
+        for (QPoint p : {QPoint(60, 0), QPoint(70, 20), QPoint(99, 39)})
+            QCOMPARE(shot.pixelColor(p), QColor(Qt::blue));
+        QCOMPARE(shot.pixelColor(10, 10), QColor(Qt::red));   // elsewhere the picture
+    }
+
     void paintsFillsPictureHoverAndMarks()
     {
         QWidget parent;

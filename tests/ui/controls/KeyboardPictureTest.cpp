@@ -45,14 +45,16 @@ private slots:
         QVERIFY(KeyboardPicture::Generate(dir.path(), dir.filePath("kb.coord.xml")));
         QCOMPARE(ReadAll(dir.filePath("kb.coord.xml")), ReadAll(kCoordFile));
         using Look = KeyboardPicture::Look;
-        for (Look look : {Look::Normal, Look::Hover, Look::Checked, Look::Pressed}) {
-            const QString name = KeyboardPicture::FileName(look);
-            QImage committed(kImageFolder + "/" + name);
-            QImage fresh(dir.filePath(name));
-            QVERIFY2(!committed.isNull(), qPrintable(name));
-            QCOMPARE(committed.size(), KeyboardPicture::Size());
-            const ImageComparison comparison = ImageComparison::Compare(committed, fresh);
-            QVERIFY2(comparison.Same(), qPrintable(name + " differs from a fresh drawing: " + comparison.Detail()));
+        for (int scale : {1, 2}) {
+            for (Look look : {Look::Normal, Look::Hover, Look::Checked, Look::Pressed}) {
+                const QString name = KeyboardPicture::FileName(look, scale);
+                QImage committed(kImageFolder + "/" + name);
+                QImage fresh(dir.filePath(name));
+                QVERIFY2(!committed.isNull(), qPrintable(name));
+                QCOMPARE(committed.size(), KeyboardPicture::Size() * scale);
+                const ImageComparison comparison = ImageComparison::Compare(committed, fresh);
+                QVERIFY2(comparison.Same(), qPrintable(name + " differs from a fresh drawing: " + comparison.Detail()));
+            }
         }
     }
 
