@@ -2,7 +2,7 @@
 
 #include "TypingState.h"
 #include "UhidPort.h"
-#include "common/EmulatedKeyboard.h"
+#include "shared/EmulatedKeyboard.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "TypingState.h"
 
-#include "common/EmulatedKeyboard.h"
+#include "shared/EmulatedKeyboard.h"
 
 #include <algorithm>
 

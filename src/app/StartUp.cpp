@@ -7,7 +7,7 @@
 #include "driver/VHidev.h"
 #include "hid/HidBackend.h"
 #include "hid/HidTrace.h"
-#include "hid/SimulatedHidBackend.h"
+#include "hid/simulated/SimulatedHidBackend.h"
 #include "settings/AppConfig.h"
 #include "settings/SettingsFolder.h"
 #include "settings/SettingsLocation.h"

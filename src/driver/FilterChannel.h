@@ -1,7 +1,7 @@
 #pragma once
 
 #include "driver/FilterDevice.h"
-#include "driver/FilterWireProtocol.h"
+#include "shared/FilterWireProtocol.h"
 #include "driver/IMonitorProxy.h"
 #include "driver/MonitorProxy.h"
 #include "driver/WorkerHandle.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "driver/FilterWireProtocol.h"
+#include "shared/FilterWireProtocol.h"
 #include "driver/PollEvent.h"
 
 #include <atomic>

@@ -1,7 +1,7 @@
 #include "kbctl/DeviceSetup.h"
 
 #include "hid/HidTrace.h"
-#include "hid/SimulatedHidBackend.h"
+#include "hid/simulated/SimulatedHidBackend.h"
 #include "hid/SysfsHidBackend.h"
 
 #include <cstdio>

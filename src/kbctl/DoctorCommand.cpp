@@ -3,7 +3,7 @@
 #include "kbctl/DeviceSetup.h"
 #include "kbctl/KbctlCommand.h"
 
-#include "driver/FilterWireProtocol.h"
+#include "shared/FilterWireProtocol.h"
 #include "hid/HidBackend.h"
 #include "hid/HidDevice.h"
 #include "hid/HidDiscovery.h"

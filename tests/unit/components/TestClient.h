@@ -1,6 +1,6 @@
 #pragma once
 
-#include "driver/FilterWireProtocol.h"
+#include "shared/FilterWireProtocol.h"
 
 #include <optional>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "driver/FilterWireProtocol.h"
+#include "shared/FilterWireProtocol.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "common/EmulatedKeyboard.h"
+#include "shared/EmulatedKeyboard.h"
 
 #include <gtest/gtest.h>
 

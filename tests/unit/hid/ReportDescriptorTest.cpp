@@ -1,6 +1,6 @@
 #include "hid/ReportDescriptor.h"
 
-#include "common/EmulatedKeyboard.h"
+#include "shared/EmulatedKeyboard.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "hid/HidTrace.h"
 #include "hid/KeyboardNotifications.h"
 #include "hid/OverlappedWrite.h"
-#include "hid/SimulatedHidBackend.h"
+#include "hid/simulated/SimulatedHidBackend.h"
 #include "TraceCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "hid/HidDevice.h"
 #include "hid/HidDiscovery.h"
 #include "hid/HidTrace.h"
-#include "hid/StartUpBackend.h"
+#include "hid/simulated/StartUpBackend.h"
 #include "hid/SysfsHidBackend.h"
 #include "TraceCapture.h"
 

@@ -2,7 +2,7 @@
 
 #include "hid/HidDevice.h"
 #include "hid/HidTrace.h"
-#include "hid/SimulatedHidBackend.h"
+#include "hid/simulated/SimulatedHidBackend.h"
 #include "platform/Clock.h"
 #include "settings/LedEffectConfig.h"
 #include "settings/SideModelConfig.h"

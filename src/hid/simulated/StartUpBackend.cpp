@@ -1,7 +1,7 @@
-#include "hid/StartUpBackend.h"
+#include "hid/simulated/StartUpBackend.h"
 
 #include "hid/HidPath.h"
-#include "hid/SimulatedHidBackend.h"
+#include "hid/simulated/SimulatedHidBackend.h"
 #include "hid/SysfsHidBackend.h"
 
 namespace hid {

@@ -2,7 +2,7 @@
 
 #include "hid/HidBackend.h"
 
-#include "common/EmulatedKeyboard.h"
+#include "shared/EmulatedKeyboard.h"
 
 #include <cstdint>
 #include <functional>
