@@ -64,6 +64,8 @@ CMainDlg::CMainDlg(std::string filterSocket)
                    MaintenanceActions::Settings{AppConfig::Instance(), MacroConfig::Instance(), RecordConfig::Instance(),
                                                 LedEffectConfig::Instance(), SideModelConfig::Instance()},
                    restoring)
+    , keyAssignment_(filter, MacroConfig::Instance(), RecordConfig::Instance(), AppConfig::Instance(), editKeys,
+                     keyDialog)
 {
     maintenance_.SetTranslate([this](const QString& text) { return Tr(text); });
     maintenance_.SetOwner(this);
@@ -392,7 +394,8 @@ int CMainDlg::OnCoordButtonClick(int id, const QString& name, int phase, unsigne
     return 0;
 }
 
-void CMainDlg::OnKeyClicked(int, const QString&)
+void CMainDlg::OnKeyClicked(int usage, const QString& name)
 {
-    // The key assignment dialog plugs in here.
+    if (keyboardImage)
+        keyAssignment_.Run(*keyboardImage, this, usage, name);
 }

@@ -7,6 +7,7 @@
 #include "ui/controls/ICoordButtonClickListener.h"
 #include "ui/framework/SHostWnd.h"
 #include "ui/main/DeviceWatch.h"
+#include "ui/main/KeyAssignment.h"
 #include "ui/main/LightingControls.h"
 #include "ui/main/LightingPanel.h"
 #include "ui/main/MaintenanceActions.h"
@@ -101,4 +102,5 @@ private:
     ILanguageSwitcher* languageSwitcher_ = nullptr;
     QByteArray instanceProperty_;
     bool subscribed_ = false;
+    KeyAssignment keyAssignment_;
 };

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <map>
+
+class AppConfig;
+class CoordButtonImage;
+class MacroConfig;
+class QWidget;
+class RecordConfig;
+class SHostWnd;
+struct KeyRecord;
+namespace HidUsbFilter {
+class FilterChannel;
+}
+
+// What a click on a key of the keyboard picture does: runs the key dialog for that key and
+// turns its result into the key's assignment (stored in the records, shown on the picture
+// and handed to the capture daemon), or removes the assignment.
+class KeyAssignment {
+public:
+    // Result of the dialog that removes the key's assignment (the id of its delete button).
+    static constexpr int kDeleteResult = 65596;
+
+    // The references are the main window's: its filter channel, the key being edited and the
+    // open dialog (set only while the dialog runs).
+    KeyAssignment(HidUsbFilter::FilterChannel& filter, MacroConfig& library, RecordConfig& records,
+                  const AppConfig& config, std::map<int, QString>& editKeys, SHostWnd*& keyDialog);
+
+    // The key with USAGE (named NAME) was clicked on PICTURE; the dialog is modal over PARENT.
+    // Returns the dialog's result (0 when the picture has no such key).
+    int Run(CoordButtonImage& picture, QWidget* parent, int usage, const QString& name);
+
+    // The record for the dialog's choice in LIBRARY, for the key TRIGGERCODE named KEYNAME;
+    // false (and RECORD untouched) when the choice names nothing that exists.
+    static bool BuildRecord(const MacroConfig& library, const AppConfig& config, int triggerCode,
+                            const QString& keyName, KeyRecord& record);
+
+private:
+    void Assign(CoordButtonImage& picture, int usage, int triggerCode, const QString& name);
+    void Remove(CoordButtonImage& picture, int usage, int triggerCode);
+    void SendCaptureList();
+
+    HidUsbFilter::FilterChannel& filter_;
+    MacroConfig& library_;
+    RecordConfig& records_;
+    const AppConfig& config_;
+    std::map<int, QString>& editKeys_;
+    SHostWnd*& keyDialog_;
+};
