@@ -9,6 +9,7 @@
 #include "hid/HidTrace.h"
 #include "hid/simulated/SimulatedHidBackend.h"
 #include "settings/AppConfig.h"
+#include "settings/RecordConfig.h"
 #include "settings/SettingsFolder.h"
 #include "settings/SettingsLocation.h"
 #include "ui/controls/ControlRegistration.h"
@@ -16,6 +17,7 @@
 #include "ui/framework/SResProviderFiles.h"
 #include "ui/framework/STranslatorMgr.h"
 #include "ui/main/CMainDlg.h"
+#include "ui/main/KeyActionEngine.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -133,9 +135,12 @@ int RunKbCompanion(int argc, char** argv)
     const int showState = commandLine.ShowState();
     int result = 0;
     {
+        // The engine outlives the window, which stops its playback when it goes.
+        KeyActionEngine keyActions(RecordConfig::Instance(), VHidev::Instance());
         Step("main-window");
         CMainDlg mainWnd;
         mainWnd.SetLanguageSwitcher(&language);
+        mainWnd.SetKeyActions(&keyActions);
         mainWnd.CreateEx(nullptr, 0, 0, 0, 0);
         Step("init-dialog");
         mainWnd.SendMessage(WM_INITDIALOG);
