@@ -3,7 +3,7 @@
 // A main window over the source tree's uires/ with the simulated keyboard, settings in a
 // temporary folder, message boxes answered by the test and a filter socket nobody listens on.
 
-#include "hid/SimulatedHidBackend.h"
+#include "hid/simulated/SimulatedHidBackend.h"
 #include "ui/main/CMainDlg.h"
 #include "ui/main/IKeyActions.h"
 
