@@ -16,6 +16,7 @@
 #include "ui/framework/SApplication.h"
 #include "ui/framework/SResProviderFiles.h"
 #include "ui/framework/STranslatorMgr.h"
+#include "ui/main/Autostart.h"
 #include "ui/main/CMainDlg.h"
 #include "ui/main/KeyActionEngine.h"
 
@@ -115,6 +116,12 @@ int RunKbCompanion(int argc, char** argv)
     LanguageSwitcher language(app, translators);
     Step("config");
     AppConfig::Instance().Load();
+    // A user's first start of the installed program: start at login when the product says so.
+    if (location.seeded && AppConfig::Instance().autostartDefault == 1) {
+        std::string error;
+        if (!Autostart::ForCurrentUser().Enable(error))
+            std::fprintf(stderr, "kbcompanion: start at login: %s\n", error.c_str());
+    }
     Step("language");
     language.InstallAtStartUp(AppConfig::Instance().chinese == 1);
 

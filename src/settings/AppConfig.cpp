@@ -76,6 +76,7 @@ bool AppConfig::LoadFile(const std::string& path)
     pid = AttributeSigned(usb, "pid", 16);
     interface = AttributeSigned(usb, "interface", 16);
     subdevice = AttributeSigned(usb, "subdevice", 16);
+    autostartDefault = AttributeSigned(document_.child("autostart"), "default", 10) == 1 ? 1 : 0;
 
     for (const pugi::xml_node child : document_.child("funkey").children()) {
         if (child.type() != pugi::node_element)

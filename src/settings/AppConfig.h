@@ -50,6 +50,9 @@ public:
     std::int32_t interface = 0; // USB interface number (mi_ of a device path); -1 any
     std::int32_t subdevice = 0; // collection number on that interface (col of a device path)
     std::int32_t chinese = 0;   // 1 Chinese, 0 English
+    // <autostart default="1"/>: a user's first start of the installed program turns on the
+    // start at login (the user's own choice, in the main window's menu, wins from then on).
+    std::int32_t autostartDefault = 0;
     std::vector<FunKey> funkeys;
     std::vector<CombKey> combkeys;
 

@@ -43,20 +43,6 @@ std::string HomeFolder(const LocationInputs& inputs)
     return {};
 }
 
-// mkdir -p, with the folders it creates private to the user as XDG asks.
-bool MakeFolders(const std::string& path, std::string& error)
-{
-    if (IsFolder(path))
-        return true;
-    const std::string parent = platform::FolderOf(path);
-    if (parent != path && !parent.empty() && parent != "." && !MakeFolders(parent, error))
-        return false;
-    if (::mkdir(path.c_str(), 0700) == 0 || (errno == EEXIST && IsFolder(path)))
-        return true;
-    error = "cannot create " + path + ": " + std::strerror(errno);
-    return false;
-}
-
 bool ReadSeed(const std::string& path, std::string& contents, std::string& error)
 {
     std::ifstream in(path, std::ios::binary);
@@ -116,6 +102,29 @@ bool CopyWithoutReplacing(const std::string& source, const std::string& target, 
 
 } // namespace
 
+bool MakePrivateFolders(const std::string& path, std::string& error)
+{
+    if (IsFolder(path))
+        return true;
+    const std::string parent = platform::FolderOf(path);
+    if (parent != path && !parent.empty() && parent != "." && !MakePrivateFolders(parent, error))
+        return false;
+    if (::mkdir(path.c_str(), 0700) == 0 || (errno == EEXIST && IsFolder(path)))
+        return true;
+    error = "cannot create " + path + ": " + std::strerror(errno);
+    return false;
+}
+
+std::string UserConfigFolder(const LocationInputs& inputs)
+{
+    if (!inputs.xdgConfigHome.empty() && inputs.xdgConfigHome.front() == '/')
+        return inputs.xdgConfigHome;
+    const std::string home = HomeFolder(inputs);
+    if (home.empty() || home.front() != '/')
+        return {};
+    return platform::JoinPath(home, ".config");
+}
+
 LocationInputs ProcessLocationInputs()
 {
     LocationInputs inputs;
@@ -149,19 +158,13 @@ Location DecideLocation(const LocationInputs& inputs)
         return location;
     }
     location.kind = Location::Kind::PerUser;
-    std::string base;
-    if (!inputs.xdgConfigHome.empty() && inputs.xdgConfigHome.front() == '/') {
-        base = inputs.xdgConfigHome;
-    } else {
-        const std::string home = HomeFolder(inputs);
-        if (home.empty() || home.front() != '/') {
-            location.ok = false;
-            location.folder = inputs.applicationFolder;
-            location.message = "No home folder is known (HOME is not set), so the settings cannot be kept; "
-                               "set HOME or XDG_CONFIG_HOME.";
-            return location;
-        }
-        base = platform::JoinPath(home, ".config");
+    const std::string base = UserConfigFolder(inputs);
+    if (base.empty()) {
+        location.ok = false;
+        location.folder = inputs.applicationFolder;
+        location.message = "No home folder is known (HOME is not set), so the settings cannot be kept; "
+                           "set HOME or XDG_CONFIG_HOME.";
+        return location;
     }
     location.folder = platform::JoinPath(base, kProgramFolder);
     return location;
@@ -173,7 +176,7 @@ Location PrepareLocation(const LocationInputs& inputs)
     if (!location.ok || location.kind != Location::Kind::PerUser)
         return location;
     std::string error;
-    if (!MakeFolders(location.folder, error)) {
+    if (!MakePrivateFolders(location.folder, error)) {
         location.ok = false;
         location.message = "The settings folder cannot be created (" + error + "); settings will not be saved.";
         return location;

@@ -35,6 +35,13 @@ LocationInputs ProcessLocationInputs();
 // uires/ is there, else ../share/kbcompanion when that holds uires/, else the folder itself.
 std::string DataFolderFor(const std::string& applicationFolder);
 
+// The user's configuration folder: $XDG_CONFIG_HOME when absolute, else $HOME/.config (the
+// password database's home when HOME is empty); empty when there is no home folder.
+std::string UserConfigFolder(const LocationInputs& inputs);
+
+// mkdir -p; the folders it creates are private to the user (0700). ERROR says what failed.
+bool MakePrivateFolders(const std::string& path, std::string& error);
+
 // Decides where the settings live, touching nothing.
 Location DecideLocation(const LocationInputs& inputs);
 

@@ -41,7 +41,7 @@ program=no
 
 cp "$deb" "$work/kbcompanion.deb"
 cp "$(dirname "$0")/in-root.sh" "$work/in-root.sh"
-unshare -m sh -eu -c '
+unshare -m -n sh -eu -c '
     work=$1
     mount -t tmpfs tmpfs "$work/ov" 2>/dev/null || { mkdir -p "$work/ov" && mount -t tmpfs tmpfs "$work/ov"; }
     mkdir -p "$work/ov/upper" "$work/ov/w" "$work/ov/root"

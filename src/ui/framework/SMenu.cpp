@@ -33,9 +33,9 @@ void Populate(QMenu* menu, const std::vector<SMenuItemInfo>& items, int iconSize
         QAction* action = menu->addAction(item.text);
         action->setData(item.id);
         action->setEnabled(item.enabled);
-        if (item.checked) {
+        if (item.checked || item.checkable) {
             action->setCheckable(true);
-            action->setChecked(true);
+            action->setChecked(item.checked);
         }
         if (!item.icon.isEmpty() && app) {
             QImage image = app->LoadImage(item.icon);
@@ -70,6 +70,23 @@ bool SMenuBase::LoadMenu(pugi::xml_node root)
     return true;
 }
 
+bool SMenuBase::CheckMenuItem(int id, bool checked)
+{
+    std::function<bool(std::vector<SMenuItemInfo>&)> check = [&](std::vector<SMenuItemInfo>& items) {
+        for (SMenuItemInfo& item : items) {
+            if (!item.separator && item.id == id && item.children.empty()) {
+                item.checkable = true;
+                item.checked = checked;
+                return true;
+            }
+            if (check(item.children))
+                return true;
+        }
+        return false;
+    };
+    return id != 0 && check(items_);
+}
+
 void SMenuBase::ParseItems(pugi::xml_node parent, std::vector<SMenuItemInfo>& out)
 {
     SApplication* app = SApplication::Instance();
@@ -94,6 +111,7 @@ void SMenuBase::ParseItems(pugi::xml_node parent, std::vector<SMenuItemInfo>& ou
         if (node.attribute("disable"))
             info.enabled = !sattr::ToBool(QString::fromUtf8(node.attribute("disable").value()));
         info.checked = sattr::ToBool(QString::fromUtf8(node.attribute("check").value()));
+        info.checkable = !node.attribute("check").empty();
         ParseItems(node, info.children);
         out.push_back(std::move(info));
     }

@@ -17,6 +17,7 @@ struct SMenuItemInfo {
     bool separator = false;
     bool enabled = true;
     bool checked = false;
+    bool checkable = false;  // shows a check box even when unchecked
     std::vector<SMenuItemInfo> children;
 };
 
@@ -32,6 +33,9 @@ public:
     bool LoadMenu(const QString& key);
     bool LoadMenu(pugi::xml_node root);
     const std::vector<SMenuItemInfo>& GetItems() const { return items_; }
+
+    // Makes the item ID a check item, checked or not, after loading. False when no item has ID.
+    bool CheckMenuItem(int id, bool checked);
 
     // Shows the menu with its top-left corner at the screen point (x, y). With
     // TPM_RETURNCMD the chosen id is returned; otherwise the id is posted to `owner`

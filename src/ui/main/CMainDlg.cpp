@@ -18,6 +18,7 @@
 #include "ui/framework/SMessageBox.h"
 #include "ui/framework/SSliderBar.h"
 #include "ui/framework/STabCtrl.h"
+#include "ui/main/Autostart.h"
 #include "ui/main/IKeyActions.h"
 #include "ui/main/ILanguageSwitcher.h"
 
@@ -304,6 +305,17 @@ void CMainDlg::OnMenuCommand(int id)
         maintenance_.FirmwareMenuItem();
     else if (id == kCommandExit)
         PostMessage(WM_CLOSE);
+    else if (id == kCommandAutostart)
+        ToggleAutostart();
+}
+
+void CMainDlg::ToggleAutostart()
+{
+    const Autostart autostart = Autostart::ForCurrentUser();
+    std::string error;
+    const bool done = autostart.IsEnabled() ? autostart.Disable(error) : autostart.Enable(error);
+    if (!done)
+        SMessageBox(nullptr, QString::fromStdString(error), Tr(QStringLiteral("Warning")), MB_OK | MB_ICONWARNING);
 }
 
 void CMainDlg::ShowMoreMenu()
@@ -314,6 +326,7 @@ void CMainDlg::ShowMoreMenu()
     SMenuEx menu;
     if (!menu.LoadMenu(QStringLiteral("smenuex:menu_more")))
         return;
+    menu.CheckMenuItem(kCommandAutostart, Autostart::ForCurrentUser().IsEnabled());
     const QPoint bottomLeft = button->mapToGlobal(QPoint(0, button->height()));
     menu.TrackPopupMenu(TPM_LEFTALIGN, bottomLeft.x(), bottomLeft.y(), this);
 }

@@ -31,6 +31,7 @@ public:
     // Menu commands of the tray and "more" menus.
     static constexpr int kCommandFirmware = 1;
     static constexpr int kCommandExit = 6;
+    static constexpr int kCommandAutostart = 7;
 
     explicit CMainDlg(std::string filterSocket = HidUsbFilter::FilterChannel::DefaultSocketPath());
     ~CMainDlg() override;
@@ -75,6 +76,7 @@ private:
     void LookUpControls();
     bool OpenKeyboard();
     void OnMenuCommand(int id);
+    void ToggleAutostart();
     void ShowMoreMenu();
     void SwitchLanguage(bool chinese);
     bool OnListSelectionChanged(SEventArgs& args);

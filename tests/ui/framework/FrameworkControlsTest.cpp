@@ -499,10 +499,24 @@ private slots:
         QVERIFY(extended.LoadMenu("smenuex:menu_more"));
         QVERIFY(!extended.LoadMenu("SMENU:menu_tray"));
         QVERIFY(!extended.LoadMenu("SMENUEX:none"));
-        QCOMPARE(extended.GetItems().size(), size_t(3));
+        QCOMPARE(extended.GetItems().size(), size_t(4));
         QCOMPARE(extended.GetItems()[0].id, 1);
-        QVERIFY(extended.GetItems()[1].separator);
-        QCOMPARE(extended.GetItems()[2].text, QString("Exit"));
+        QVERIFY(!extended.GetItems()[0].checkable);
+        QCOMPARE(extended.GetItems()[1].id, 7);             // a check item, unchecked as loaded
+        QVERIFY(extended.GetItems()[1].checkable && !extended.GetItems()[1].checked);
+        QVERIFY(extended.GetItems()[2].separator);
+        QCOMPARE(extended.GetItems()[3].text, QString("Exit"));
+        // Checked by the owner before showing; separators and unknown ids are no items.
+        QVERIFY(extended.CheckMenuItem(7, true));
+        QVERIFY(extended.GetItems()[1].checked);
+        QVERIFY(extended.CheckMenuItem(7, false));
+        QVERIFY(!extended.GetItems()[1].checked && extended.GetItems()[1].checkable);
+        QVERIFY(!extended.CheckMenuItem(0, true));
+        QVERIFY(!extended.CheckMenuItem(42, true));
+        QVERIFY(extended.CheckMenuItem(1, true));
+        QVERIFY(extended.GetItems()[0].checkable && extended.GetItems()[0].checked);
+        QVERIFY(extended.LoadMenu("smenuex:menu_more"));    // reloading starts afresh
+        QVERIFY(!extended.GetItems()[0].checked);
 
         class Owner : public SHostWnd {
         public:
@@ -529,7 +543,7 @@ private slots:
         QTRY_COMPARE(owner->commands.size(), size_t(1));
         QCOMPARE(LOWORD(owner->commands[0]), 6u);
         QCOMPARE(HIWORD(owner->commands[0]), 0u);
-        QCOMPARE(offered, (std::vector<int>{1, 0, 6}));
+        QCOMPARE(offered, (std::vector<int>{1, 7, 0, 6}));
         QCOMPARE(plain.TrackPopupMenu(TPM_RETURNCMD, 0, 0, owner), 6);
         SMenuBase::SetResponder([](const std::vector<SMenuItemInfo>&) { return 0; });
         QCOMPARE(plain.TrackPopupMenu(TPM_LEFTALIGN, 0, 0, owner), 0);
