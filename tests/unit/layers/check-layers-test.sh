@@ -1,0 +1,42 @@
+#!/bin/sh
+# scripts/check-layers on small trees: a clean one passes; each kind of upward dependency fails.
+set -u
+check=$1/scripts/check-layers
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+failures=0
+
+make_tree() {
+    rm -rf "$tmp/t" && mkdir -p "$tmp/t/src/hid" "$tmp/t/src/driver" "$tmp/t/src/shared" "$tmp/t/components/vhidflt"
+    printf '#include "hid/HidPath.h"\n#include "platform/Clock.h"\n' > "$tmp/t/src/hid/HidPath.cpp"
+    : > "$tmp/t/src/hid/HidPath.h"
+    printf '#include "hid/HidPath.h"\n#include "shared/FilterWireProtocol.h"\n' > "$tmp/t/src/driver/FilterChannel.cpp"
+    printf '#include "shared/FilterWireProtocol.h"\n#include "KeyRouter.h"\n' > "$tmp/t/components/vhidflt/KeyRouter.cpp"
+    printf 'add_library(kb_hid STATIC HidPath.cpp)\ntarget_link_libraries(kb_hid PUBLIC kb_platform)\n' > "$tmp/t/src/hid/CMakeLists.txt"
+    printf 'add_library(kb_vhidflt_logic STATIC KeyRouter.cpp)\ntarget_link_libraries(kb_vhidflt_logic PUBLIC kb_shared)\n' \
+        > "$tmp/t/components/vhidflt/CMakeLists.txt"
+}
+
+expect() { # NAME WANTED-STATUS
+    bash "$check" "$tmp/t" > "$tmp/out" 2>&1
+    status=$?
+    if [ "$status" -ne "$2" ]; then
+        echo "FAIL $1: status $status, expected $2"; cat "$tmp/out"; failures=$((failures + 1))
+    else
+        echo "ok   $1"
+    fi
+}
+
+make_tree; expect "clean tree" 0
+make_tree; echo '#include "driver/VHidev.h"' >> "$tmp/t/src/hid/HidPath.cpp"; expect "hid includes driver" 1
+make_tree; echo '#include "vhidflt/KeyRouter.h"' >> "$tmp/t/src/driver/FilterChannel.cpp"; expect "src includes components" 1
+make_tree; echo '#include "KeyRouter.h"' >> "$tmp/t/src/driver/FilterChannel.cpp"; expect "a bare name from elsewhere" 1
+make_tree; echo '#include "hid/HidPath.h"' >> "$tmp/t/components/vhidflt/KeyRouter.cpp"; expect "component includes hid" 1
+make_tree; echo 'target_link_libraries(kb_hid PUBLIC kb_driver)' >> "$tmp/t/src/hid/CMakeLists.txt"; expect "hid links driver" 1
+make_tree; echo 'target_link_libraries(kb_hid PUBLIC kb_vhidflt_logic)' >> "$tmp/t/src/hid/CMakeLists.txt"; expect "hid links a component" 1
+make_tree; echo 'target_link_libraries(kb_vhidflt_logic PUBLIC kb_protocol)' >> "$tmp/t/components/vhidflt/CMakeLists.txt"
+expect "component links protocol" 1
+make_tree; echo '#include "hid/simulated/SimulatedHidBackend.h"' >> "$tmp/t/src/driver/FilterChannel.cpp"
+expect "driver includes the simulated backend" 1
+
+[ "$failures" -eq 0 ]
