@@ -21,6 +21,7 @@
 #include "ui/main/KeyActionEngine.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QStringList>
 #include <QWidget>
 
@@ -40,6 +41,24 @@ void Step(const char* name)
         std::fflush(stderr);
     }
 }
+
+// Names the first paint of WIDGET as the step "painted" (start-up measurements), when tracing.
+class FirstPaintTrace : public QObject {
+public:
+    explicit FirstPaintTrace(QWidget* widget)
+    {
+        if (std::getenv("KBCOMPANION_STARTUP_TRACE"))
+            widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            Step("painted");
+        }
+        return false;
+    }
+};
 
 void PrintLine(const std::string& line)
 {
@@ -150,6 +169,7 @@ int RunKbCompanion(int argc, char** argv)
         mainWnd.SetKeyActions(&keyActions);
         mainWnd.CreateEx(nullptr, 0, 0, 0, 0);
         Step("init-dialog");
+        FirstPaintTrace paintTrace(&mainWnd);
         mainWnd.SendMessage(WM_INITDIALOG);
         if (mainWnd.IsWindow()) {
             const QByteArray property = app.GetInstanceName().toUtf8();
