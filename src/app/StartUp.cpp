@@ -120,6 +120,8 @@ int RunKbCompanion(int argc, char** argv)
         std::fprintf(stderr, "kbcompanion: cannot enter %s\n", location.dataFolder.c_str());
 
     QApplication qapp(argc, argv);
+    // Ties the windows to kbcompanion.desktop (its name and icon on Wayland docks and task lists).
+    QGuiApplication::setDesktopFileName(QStringLiteral("kbcompanion"));
     // The window lives on in the tray when hidden: closing a message box must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
 
