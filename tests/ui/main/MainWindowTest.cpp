@@ -101,6 +101,7 @@ private slots:
     void restoreResetsEverythingAndSurvivesTheReconnect();
     void languageButtonsSwitchWithoutStoring();
     void hideToTrayAndMenus();
+    void mainSkinImagesLoad();
 };
 
 void MainWindowTest::initialisationReadsVersionMarksKeysAndLoadsLighting()
@@ -469,6 +470,23 @@ void MainWindowTest::hideToTrayAndMenus()
     SMenuBase::SetResponder(nullptr);
     QVERIFY(std::find(offered.begin(), offered.end(), CMainDlg::kCommandFirmware) != offered.end());
     QTRY_VERIFY(!w.IsWindow());
+}
+
+void MainWindowTest::mainSkinImagesLoad()
+{
+    MainWindowFixture::InitFramework();
+    const char* names[] = {
+        "table_main_bg_png", "table_main_icon_png", "state_func_bg_png", "state_funcc_bg_png", "ioc_func_macro_png",
+        "ioc_func_rgb_png", "cbox_profile_normal_png", "cbox_profile_selected_png", "cbox_profile_ico_png",
+        "img_keboard_normal_png", "img_keboard_checked_png", "img_keboard_pressed_png", "img_keboard_floating_png",
+        "win_macro_bg_png", "bg_macr_keys_png", "state_del_png", "state_add_png", "state_capture_png",
+        "state_import_png", "state_export_png", "state_up_png", "state_down_png", "state_record_png", "state_ok_png",
+        "state_cancel_png", "bg_macro_group_png", "image_bg_macro_content_png", "bg_progress_bg_png",
+        "bg_progress_pos_png", "state_progres_thum_png", "icon_color_effects_png", "state_color_effects_png",
+        "state_color_select_png", "state_clear_png", "more_menu_png", "img_keboard_demo_png",
+    };
+    for (const char* name : names)
+        QVERIFY2(!MainWindowFixture::App()->LoadImage(QStringLiteral("main:") + QLatin1String(name)).isNull(), name);
 }
 
 QTEST_MAIN(MainWindowTest)
