@@ -18,10 +18,15 @@ public:
     bool Empty() const { return bits_.none(); }
     std::size_t Count() const { return bits_.count(); }
 
+    // While set, keys that are not captured are reported as well (and still passed on).
+    void SetReportAll(bool on) { reportAll_ = on; }
+    bool ReportAll() const { return reportAll_; }
+
 private:
     static std::size_t Index(std::uint32_t page, std::uint32_t usage) { return ((page & 0xFF) << 8) | (usage & 0xFF); }
 
     std::bitset<65536> bits_;
+    bool reportAll_ = false;
 };
 
 } // namespace vhidflt

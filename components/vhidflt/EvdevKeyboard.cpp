@@ -3,12 +3,22 @@
 #include "UinputClone.h"
 
 #include <cerrno>
+#include <ctime>
 #include <fcntl.h>
 #include <libevdev/libevdev.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace vhidflt {
+
+namespace {
+
+std::int64_t TimeUs(const input_event& ev)
+{
+    return std::int64_t(ev.input_event_sec) * 1000000 + std::int64_t(ev.input_event_usec);
+}
+
+} // namespace
 
 EvdevKeyboard::EvdevKeyboard(std::string node, std::string uinputPath)
     : node_(std::move(node))
@@ -38,6 +48,8 @@ bool EvdevKeyboard::Open()
         fd_ = -1;
         return false;
     }
+    // Event times on the clock the program measures with, so recorded pauses are the typed ones.
+    libevdev_set_clock_id(device_, CLOCK_MONOTONIC);
     return true;
 }
 
@@ -50,14 +62,14 @@ bool EvdevKeyboard::Read(std::vector<InputEvent>& events)
         input_event ev{};
         const int rc = libevdev_next_event(device_, flags, &ev);
         if (rc == LIBEVDEV_READ_STATUS_SUCCESS) {
-            events.push_back(InputEvent{ev.type, ev.code, ev.value});
+            events.push_back(InputEvent{ev.type, ev.code, ev.value, TimeUs(ev)});
         } else if (rc == LIBEVDEV_READ_STATUS_SYNC) {
             // Events were lost: libevdev hands out the difference to the state before.
             if (flags == LIBEVDEV_READ_FLAG_NORMAL) {
                 flags = LIBEVDEV_READ_FLAG_SYNC;
                 continue;
             }
-            events.push_back(InputEvent{ev.type, ev.code, ev.value});
+            events.push_back(InputEvent{ev.type, ev.code, ev.value, TimeUs(ev)});
         } else if (rc == -EAGAIN) {
             if (flags == LIBEVDEV_READ_FLAG_SYNC) {
                 flags = LIBEVDEV_READ_FLAG_NORMAL;

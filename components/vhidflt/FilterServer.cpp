@@ -33,6 +33,7 @@ struct FilterServer::Connection {
         std::uint64_t ticket;
     };
     std::vector<Wait> waits; // pending wait-event requests, oldest first
+    bool reportAll = false;   // asked for every key, not only captured ones
     bool dead = false;
 };
 
@@ -252,7 +253,7 @@ bool FilterServer::Dispatch(Connection& c, const Header& h, const std::vector<st
     }
     const std::uint32_t needed = RequiredAccess(h.code);
     const bool known = h.code == kCodeSetCaptureList || h.code == kCodeResetEvents || h.code == kCodeBeginMonitor ||
-                       h.code == kCodeZeroWord || h.code == kCodeWaitEvent;
+                       h.code == kCodeZeroWord || h.code == kCodeWaitEvent || h.code == kCodeReportAllKeys;
     if (!known) {
         Answer(c, h, Status::Invalid);
         return true;
@@ -292,6 +293,15 @@ bool FilterServer::Dispatch(Connection& c, const Header& h, const std::vector<st
             return true;
         }
         control_.ForgetCaptured();
+        Answer(c, h, Status::Ok);
+        return true;
+    case kCodeReportAllKeys:
+        if (payload.size() != 4 || GetU32(payload.data()) > 1) {
+            Answer(c, h, Status::Invalid);
+            return true;
+        }
+        c.reportAll = GetU32(payload.data()) == 1;
+        UpdateReportAll();
         Answer(c, h, Status::Ok);
         return true;
     case kCodeWaitEvent:
@@ -358,6 +368,8 @@ void FilterServer::Drop(int fd, const char* why)
     ::close(fd);
     const bool wasActive = (*it)->active;
     connections_.erase(it);
+    // Every key is reported only while the program that asked is there to read it.
+    UpdateReportAll();
     if (!wasActive)
         return;
     const std::size_t active = ActiveCount();
@@ -366,6 +378,16 @@ void FilterServer::Drop(int fd, const char* why)
         queue_.clear();
     }
     control_.ClientsChanged(active);
+}
+
+void FilterServer::UpdateReportAll()
+{
+    bool any = false;
+    for (const auto& c : connections_)
+        any = any || (c->reportAll && !c->dead);
+    if (any != captures_.ReportAll())
+        components::Log("reporting %s keys", any ? "every" : "captured");
+    captures_.SetReportAll(any);
 }
 
 std::size_t FilterServer::ActiveCount() const
@@ -391,10 +413,16 @@ bool FilterServer::DeliverQueued()
             break;
         const Header request = target->waits.front().request;
         target->waits.erase(target->waits.begin());
-        std::uint8_t bytes[filterwire::kKeyEventBytes];
-        filterwire::EncodeKeyEvent(queue_.front(), bytes);
+        std::uint8_t bytes[filterwire::kTimedKeyEventBytes];
+        std::uint32_t length = filterwire::kKeyEventBytes;
+        if (request.outputLength >= filterwire::kTimedKeyEventBytes) {
+            filterwire::EncodeTimedKeyEvent(queue_.front(), bytes);
+            length = filterwire::kTimedKeyEventBytes;
+        } else {
+            filterwire::EncodeKeyEvent(queue_.front(), bytes);
+        }
         queue_.pop_front();
-        Answer(*target, request, Status::Ok, bytes, sizeof bytes);
+        Answer(*target, request, Status::Ok, bytes, length);
         delivered = true;
     }
     return delivered;

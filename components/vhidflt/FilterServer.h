@@ -72,6 +72,7 @@ private:
     void Flush(Connection& c);
     void Drop(int fd, const char* why);
     bool DeliverQueued();
+    void UpdateReportAll();
     std::size_t ActiveCount() const;
 
     CaptureSet& captures_;

@@ -65,13 +65,17 @@ void KeyRouter::Flush()
                 held_[e.code] = {route, usage};
         }
 
+        filterwire::KeyEvent key;
+        key.usage = usage.usage;
+        key.page = static_cast<std::uint8_t>(usage.page);
+        key.pressed = e.value != 0;
+        key.timeUs = e.timeUs > 0 ? std::uint64_t(e.timeUs) : 0;
         if (route == Route::Captured) {
-            filterwire::KeyEvent key;
-            key.usage = usage.usage;
-            key.page = static_cast<std::uint8_t>(usage.page);
-            key.pressed = e.value != 0;
             captured_.OnKeyEvent(key);
         } else {
+            // A recording program sees the key too; the system still gets it.
+            if (captures_.ReportAll() && (usage.page != 0 || usage.usage != 0))
+                captured_.OnKeyEvent(key);
             if (hadScan)
                 out.push_back(InputEvent{EV_MSC, MSC_SCAN, static_cast<std::int32_t>(scan)});
             out.push_back(e);

@@ -154,6 +154,11 @@ std::vector<uint8_t> FilterChannel::BuildCaptureList(const std::vector<uint32_t>
     return list;
 }
 
+bool FilterChannel::SetReportAllKeys(bool on) {
+    uint8_t word[4] = {uint8_t(on ? 1 : 0), 0, 0, 0};
+    return Control(wire::kCodeReportAllKeys, word, sizeof word, nullptr, 0);
+}
+
 void FilterChannel::SendZeroWord() {
     uint8_t zero[4] = {0, 0, 0, 0};
     Control(wire::kCodeZeroWord, zero, sizeof zero, nullptr, 0);
@@ -203,7 +208,8 @@ void FilterChannel::MonitorMain() {
             WaitForChange(seen, -1);
             continue;
         }
-        auto request = io->Issue(wire::kCodeWaitEvent, nullptr, 0, wire::kKeyEventBytes);
+        // Room for the event's time: daemons that carry it fill it in, older ones send 4 bytes.
+        auto request = io->Issue(wire::kCodeWaitEvent, nullptr, 0, wire::kTimedKeyEventBytes);
         if (!request) { // the connection is gone: nothing will come until it is reopened
             ReleaseHeldKeys();
             deliveredOn = nullptr;
@@ -237,20 +243,21 @@ void FilterChannel::MonitorMain() {
             continue;
         }
         auto bytes = request->Output();
+        wire::KeyEvent event;
         if (outcome != FilterConnection::Request::Outcome::Completed || request->GetStatus() != wire::Status::Ok ||
-            bytes.size() != wire::kKeyEventBytes) {
+            !wire::DecodeKeyEvent(bytes.data(), bytes.size(), event)) {
             WaitForChange(seen, kPauseMs); // refused or cancelled: not an event
             continue;
         }
-        Dispatch(bytes.data());
+        Dispatch(event);
     }
     // A stopped monitor delivers nothing more, releases included.
     ReleaseHeldKeys();
 }
 
-void FilterChannel::Dispatch(const uint8_t* bytes) {
-    wire::KeyEvent event = wire::DecodeKeyEvent(bytes);
+void FilterChannel::Dispatch(const wire::KeyEvent& event) {
     std::lock_guard lock(listenerLock_);
+    eventTimeUs_ = event.timeUs;
     std::pair<uint8_t, uint16_t> key{event.page, event.usage};
     auto held = std::find(heldKeys_.begin(), heldKeys_.end(), key);
     if (event.pressed && held == heldKeys_.end())
@@ -263,6 +270,7 @@ void FilterChannel::Dispatch(const uint8_t* bytes) {
 
 void FilterChannel::ReleaseHeldKeys() {
     std::lock_guard lock(listenerLock_);
+    eventTimeUs_ = 0;
     for (auto [page, usage] : heldKeys_)
         for (auto& listener : listeners_)
             if (listener->OnKeyEvent(page, usage, false) != 0) break;

@@ -64,6 +64,13 @@ public:
     // The capture list of CODES (the first 256 are sent).
     void SendCaptureList(const std::vector<uint32_t>& codes);
     void SendZeroWord();
+    // Asks the daemon to report every key of the keyboard, not only captured ones (they still
+    // reach the desktop), for as long as this connection lives or until switched off. False
+    // when the daemon did not take it (none, or one that predates the request).
+    bool SetReportAllKeys(bool on);
+    // Inside a listener call: when the kernel saw the event, microseconds on CLOCK_MONOTONIC
+    // (steady_clock); 0 when the daemon did not say (or for a release the channel made up).
+    uint64_t EventTimeUs() const { return eventTimeUs_; }
 
     // The 1024 request bytes for CODES.
     static std::vector<uint8_t> BuildCaptureList(const std::vector<uint32_t>& codes);
@@ -77,7 +84,7 @@ public:
 private:
     std::shared_ptr<driver::FilterConnection> Io() const;
     void MonitorMain();
-    void Dispatch(const uint8_t* event);
+    void Dispatch(const filterwire::KeyEvent& event);
     // Sends the listeners a release for every key still down; on the monitor thread.
     void ReleaseHeldKeys();
     // Something the idle monitor waits for changed: handles, listeners, or a stop.
@@ -93,6 +100,7 @@ private:
     mutable std::mutex listenerLock_;
     std::list<std::unique_ptr<IMonitorProxy>> listeners_;
     std::vector<std::pair<uint8_t, uint16_t>> heldKeys_; // (page, usage) delivered down, not yet up
+    uint64_t eventTimeUs_ = 0; // of the event being dispatched; under listenerLock_
 
     mutable std::mutex deviceMutex_; // guards the handle fields, never held during I/O
     FilterDevice device_;

@@ -43,6 +43,10 @@ inline constexpr uint32_t kCodeResetEvents = 0x00226008u;    // read; no data; d
 inline constexpr uint32_t kCodeBeginMonitor = 0x0022600Cu;   // read; no data; a monitor is about to wait
 inline constexpr uint32_t kCodeZeroWord = 0x00226010u;       // read; input: 4 bytes, value 0; forget held keys
 inline constexpr uint32_t kCodeWaitEvent = 0x00226044u;      // read; output: one key event, stays pending
+// read; input: 4 bytes, 1 or 0. While on, and only while the connection that asked lives, the
+// daemon also reports the keys it passes to the system (they still reach the system). Daemons
+// that predate it answer Invalid.
+inline constexpr uint32_t kCodeReportAllKeys = 0x00226014u;
 
 // Size limits, enforced by both sides.
 inline constexpr uint32_t kMaxInputLength = 1024;   // request payload
@@ -57,6 +61,8 @@ inline constexpr size_t kCaptureClearBytes = 256;
 inline constexpr uint8_t kCaptureEntryMarker = 0x02;
 
 inline constexpr size_t kKeyEventBytes = 4;
+// A wait-event request whose output buffer holds this many bytes gets the event's time too.
+inline constexpr size_t kTimedKeyEventBytes = 12;
 
 enum class Kind : uint16_t {
     Hello = 1,      // client → daemon: code = access word, seq 0, no payload
@@ -259,6 +265,7 @@ struct KeyEvent {
     uint16_t usage = 0;
     uint8_t page = 0;
     bool pressed = false;
+    uint64_t timeUs = 0; // when the kernel saw it, microseconds on CLOCK_MONOTONIC; 0 unknown
 };
 
 inline void EncodeKeyEvent(const KeyEvent& e, uint8_t out[kKeyEventBytes]) {
@@ -273,6 +280,21 @@ inline KeyEvent DecodeKeyEvent(const uint8_t in[kKeyEventBytes]) {
     e.page = in[2];
     e.pressed = (in[3] & 1) != 0;
     return e;
+}
+
+// The timed form: the 4-byte event, then its time (64 bits little-endian).
+inline void EncodeTimedKeyEvent(const KeyEvent& e, uint8_t out[kTimedKeyEventBytes]) {
+    EncodeKeyEvent(e, out);
+    PutU32(out + 4, uint32_t(e.timeUs));
+    PutU32(out + 8, uint32_t(e.timeUs >> 32));
+}
+
+// An event reply of either form; false for any other length.
+inline bool DecodeKeyEvent(const uint8_t* in, size_t length, KeyEvent& e) {
+    if (length != kKeyEventBytes && length != kTimedKeyEventBytes) return false;
+    e = DecodeKeyEvent(in);
+    if (length == kTimedKeyEventBytes) e.timeUs = uint64_t(GetU32(in + 4)) | (uint64_t(GetU32(in + 8)) << 32);
+    return true;
 }
 
 // Capture list entry for a key code (page << 16 | usage): usage bits 8-15 are not carried.

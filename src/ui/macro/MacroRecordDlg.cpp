@@ -69,6 +69,8 @@ MacroRecordDlg::MacroRecordDlg(HidUsbFilter::FilterChannel& filter, MacroConfig&
 MacroRecordDlg::~MacroRecordDlg()
 {
     filter_.Unsubscribe(this, &MacroRecordDlg::OnFilterKey);
+    if (capturing_)
+        filter_.SetReportAllKeys(false);
     SetCapturing(false);
     library_.recording = 0;
     // The monitor runs for the main window again.
@@ -83,7 +85,11 @@ void MacroRecordDlg::SetFileResponder(FileResponder responder)
 int MacroRecordDlg::OnFilterKey(std::uint8_t page, std::uint16_t usage, bool pressed)
 {
     const WPARAM code = (WPARAM(page) << 16) | usage;
-    PostMessage(kKeyEventMessage, code, LPARAM(pressed ? 1 : 0) | (LPARAM(NowUs()) << 1));
+    // The kernel's time of the key, so a recorded pause is the typed one, not the time the
+    // message waited in the queue; the time of arrival where the daemon does not say.
+    const std::uint64_t kernelUs = filter_.EventTimeUs();
+    const std::int64_t timeUs = kernelUs > 0 ? std::int64_t(kernelUs) : NowUs();
+    PostMessage(kKeyEventMessage, code, LPARAM(pressed ? 1 : 0) | (LPARAM(timeUs) << 1));
     return 1;
 }
 
@@ -451,14 +457,19 @@ bool MacroRecordDlg::OnPageChanged(SEventArgs& args)
 void MacroRecordDlg::StartCapture()
 {
     captureStarted_ = filter_.StartMonitor() ? 1 : 0;
-    if (captureStarted_)
+    if (captureStarted_) {
         filter_.SendZeroWord();
+        // Recording wants every key typed, not only the ones assigned to something.
+        filter_.SetReportAllKeys(true);
+    }
     SetCapturing(captureStarted_ != 0);
 }
 
 void MacroRecordDlg::StopCapture()
 {
     filter_.StopMonitor();
+    if (capturing_)
+        filter_.SetReportAllKeys(false);
     SetCapturing(false);
     if (!(recordCheck_ && recordCheck_->IsChecked()))
         captureStarted_ = 0;

@@ -408,11 +408,29 @@ private slots:
             auto codes = daemon.Codes();
             return std::count(codes.begin(), codes.end(), filterwire::kCodeZeroWord) > 0;
         }));
-        daemon.SendEvent({0x04, 0x07, true});
-        daemon.SendEvent({0x04, 0x07, false});
-        QTRY_COMPARE(rig.library.Group(0)->ItemCount(), 2);
+        // Every key, not only captured ones, for as long as the recording runs.
+        auto reportAll = [&](std::uint8_t on) {
+            for (const auto& r : daemon.Requests())
+                if (r.header.code == filterwire::kCodeReportAllKeys && r.payload == std::vector<uint8_t>{on, 0, 0, 0})
+                    return true;
+            return false;
+        };
+        QVERIFY(daemon.WaitUntil([&] { return reportAll(1); }));
+        // Typed with gaps of 30, 80 and 150 ms as the kernel stamped them, whatever the
+        // delivery took.
+        const std::uint64_t t = 1'000'000'000;
+        daemon.SendEvent({0x04, 0x07, true, t});
+        daemon.SendEvent({0x04, 0x07, false, t + 30'000});
+        daemon.SendEvent({0x05, 0x07, true, t + 110'000});
+        daemon.SendEvent({0x05, 0x07, false, t + 260'000});
+        QTRY_COMPARE(rig.library.Group(0)->ItemCount(), 4);
+        QList<std::uint32_t> delays;
+        for (const MacroItem& i : rig.library.Group(0)->Items())
+            delays << i.delay;
+        QCOMPARE(delays, (QList<std::uint32_t>{30, 80, 150, 0}));
         QCOMPARE(main.seen.load(), 0);
         rig.Close();
+        QVERIFY(daemon.WaitUntil([&] { return reportAll(0); }));
         rig.channel->Unsubscribe(&main, &MainWindow::OnKey);
     }
 

@@ -127,6 +127,45 @@ TEST_F(DaemonFixture, CapturedKeysCompleteTheWaitingRequestOthersGoToTheClone)
     EXPECT_EQ(frames[0].back(), (InputEvent{EV_KEY, KEY_B, 1}));
 }
 
+// A recording program asks for every key: keys that are not captured are reported too, with
+// the kernel's time where the request has room for it, and still reach the system. Only the
+// connection that asked keeps it on.
+TEST_F(DaemonFixture, ReportAllKeysCopiesPassedKeysWithTheirTimeWhileItsConnectionLives)
+{
+    auto recorder = Connect();
+    auto other = Connect();
+    EXPECT_EQ(recorder->Call(filterwire::kCodeReportAllKeys, {2, 0, 0, 0}), Status::Invalid);
+    EXPECT_EQ(recorder->Call(filterwire::kCodeReportAllKeys, {1, 0}), Status::Invalid);
+    ASSERT_EQ(recorder->Call(filterwire::kCodeReportAllKeys, {1, 0, 0, 0}), Status::Ok);
+
+    const auto timed = recorder->Request(filterwire::kCodeWaitEvent, {}, filterwire::kTimedKeyEventBytes);
+    auto frame = KeyFrame(kB, KEY_B, 1);
+    for (auto& e : frame)
+        e.timeUs = 4'000'123'456;
+    keyboard_->Push(frame);
+    auto m = recorder->Next();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->header.seq, timed);
+    filterwire::KeyEvent e;
+    ASSERT_TRUE(filterwire::DecodeKeyEvent(m->payload.data(), m->payload.size(), e));
+    EXPECT_EQ(m->payload.size(), filterwire::kTimedKeyEventBytes);
+    EXPECT_EQ(std::make_tuple(e.page, e.usage, e.pressed, e.timeUs), std::make_tuple(0x07, 0x05, true, 4'000'123'456ull));
+    ASSERT_EQ(keyboard_->clones->Frames().size(), 1u); // the system got B as well
+
+    // A client with room for 4 bytes gets the plain event.
+    recorder->Request(filterwire::kCodeWaitEvent, {}, filterwire::kKeyEventBytes);
+    keyboard_->Push(KeyFrame(kB, KEY_B, 0));
+    m = recorder->Next();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(EventOf(*m).pressed, false);
+
+    recorder->Close();
+    for (int i = 0; i < 500 && daemon_->Captures().ReportAll(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(daemon_->Captures().ReportAll());
+    EXPECT_EQ(other->Call(filterwire::kCodeReportAllKeys, {0, 0, 0, 0}), Status::Ok);
+}
+
 TEST_F(DaemonFixture, ACancelledWaitNeverCompletesALaterOne)
 {
     auto client = Connect();

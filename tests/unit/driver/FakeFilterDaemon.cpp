@@ -131,10 +131,8 @@ void FakeFilterDaemon::HandleMessage(Connection& c, const Header& h, const std::
     }
     if (h.code == kCodeWaitEvent) {
         if (!queued_.empty()) {
-            uint8_t event[4];
-            EncodeKeyEvent(queued_.front(), event);
+            SendTo(c.id, EventReply(h, queued_.front()));
             queued_.pop_front();
-            SendTo(c.id, ReplyMessage(h, Status::Ok, event, 4));
         } else {
             pending_.push_back({c.id, h});
         }
@@ -142,6 +140,17 @@ void FakeFilterDaemon::HandleMessage(Connection& c, const Header& h, const std::
     }
     if (h.code == kCodeResetEvents) queued_.clear();
     SendTo(c.id, ReplyMessage(h, Status::Ok));
+}
+
+// A timed event where the request has room for it, else the plain 4 bytes.
+std::vector<uint8_t> FakeFilterDaemon::EventReply(const Header& request, const KeyEvent& event) {
+    uint8_t bytes[kTimedKeyEventBytes];
+    if (event.timeUs != 0 && request.outputLength >= kTimedKeyEventBytes) {
+        EncodeTimedKeyEvent(event, bytes);
+        return ReplyMessage(request, Status::Ok, bytes, kTimedKeyEventBytes);
+    }
+    EncodeKeyEvent(event, bytes);
+    return ReplyMessage(request, Status::Ok, bytes, kKeyEventBytes);
 }
 
 void FakeFilterDaemon::SendTo(int connection, const std::vector<uint8_t>& bytes) {
@@ -167,9 +176,7 @@ void FakeFilterDaemon::SendEvent(KeyEvent event) {
     }
     PendingEvent p = pending_.front();
     pending_.pop_front();
-    uint8_t bytes[4];
-    EncodeKeyEvent(event, bytes);
-    SendTo(p.connection, ReplyMessage(p.request, Status::Ok, bytes, 4));
+    SendTo(p.connection, EventReply(p.request, event));
     ++generation_;
     changed_.notify_all();
 }

@@ -65,6 +65,7 @@ private:
     void Main();
     void HandleMessage(Connection& c, const filterwire::Header& h, const std::vector<uint8_t>& payload);
     void SendTo(int connection, const std::vector<uint8_t>& bytes);
+    static std::vector<uint8_t> EventReply(const filterwire::Header& request, const filterwire::KeyEvent& event);
     void CloseConnection(int id);
     void Wake();
 

@@ -113,7 +113,7 @@ TEST_F(FilterChannelTest, OpensThreeHandlesAndSendsTheRequestsAtTheirMoments) {
         auto requests = daemon.Requests();
         for (auto& r : requests) EXPECT_EQ(r.access, kAccessReadWrite) << "every request goes on the io handle";
         EXPECT_EQ(requests[3].payload, (std::vector<uint8_t>{0, 0, 0, 0}));
-        EXPECT_EQ(requests[2].header.outputLength, 4u);
+        EXPECT_EQ(requests[2].header.outputLength, kTimedKeyEventBytes);
         daemon.ClearLog();
     }
     // Destruction: the pending event request is cancelled, then the list cleared with 256 zeros.

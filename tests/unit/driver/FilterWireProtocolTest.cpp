@@ -130,3 +130,23 @@ TEST(FilterWireProtocol, KeyEventAndCaptureEntry) {
     EXPECT_TRUE(DecodeCaptureList(list.data(), kCaptureClearBytes, codes));
     EXPECT_FALSE(DecodeCaptureList(list.data(), 12, codes));
 }
+
+TEST(FilterWireProtocol, TimedKeyEventsCarryTheirTimeAndOtherLengthsAreRefused)
+{
+    KeyEvent in;
+    in.usage = 0x0192;
+    in.page = 0x0C;
+    in.pressed = true;
+    in.timeUs = 0x0123456789ABCDEFull;
+    uint8_t bytes[kTimedKeyEventBytes];
+    EncodeTimedKeyEvent(in, bytes);
+    KeyEvent out;
+    ASSERT_TRUE(DecodeKeyEvent(bytes, kTimedKeyEventBytes, out));
+    EXPECT_EQ(std::make_tuple(out.usage, out.page, out.pressed, out.timeUs),
+              std::make_tuple(in.usage, in.page, in.pressed, in.timeUs));
+    ASSERT_TRUE(DecodeKeyEvent(bytes, kKeyEventBytes, out)); // an older daemon's reply: no time
+    EXPECT_EQ(out.timeUs, 0u);
+    EXPECT_EQ(out.usage, 0x0192);
+    for (size_t length : {size_t(0), size_t(3), size_t(8), size_t(13)})
+        EXPECT_FALSE(DecodeKeyEvent(bytes, length, out)) << length;
+}
