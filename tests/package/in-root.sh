@@ -22,7 +22,11 @@ if [ "$program" = yes ]; then
     Xvfb :87 -screen 0 1280x800x24 -nolisten tcp >/tmp/xvfb.log 2>&1 &
     xvfb=$!
     for _ in $(seq 50); do [ -e /tmp/.X11-unix/X87 ] && break; sleep 0.1; done
-    HOME=$home DISPLAY=:87 kbcompanion --simulate >/tmp/program.log 2>&1 &
+    # Started as the menu entry starts it (plus the simulated keyboard).
+    entry=$(sed -n 's/^Exec=//p' /usr/share/applications/kbcompanion.desktop)
+    [ "$entry" = kbcompanion ] || fail "menu entry command: $entry"
+    # shellcheck disable=SC2086
+    HOME=$home DISPLAY=:87 $entry --simulate >/tmp/program.log 2>&1 &
     app=$!
     for _ in $(seq 100); do [ -f "$home/.config/kbcompanion/config.xml" ] && break; sleep 0.1; done
     sleep 2

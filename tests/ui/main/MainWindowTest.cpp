@@ -102,6 +102,7 @@ private slots:
     void languageButtonsSwitchWithoutStoring();
     void hideToTrayAndMenus();
     void mainSkinImagesLoad();
+    void moreMenuSwitchesStartAtLogin();
 };
 
 void MainWindowTest::initialisationReadsVersionMarksKeysAndLoadsLighting()
@@ -487,6 +488,39 @@ void MainWindowTest::mainSkinImagesLoad()
     };
     for (const char* name : names)
         QVERIFY2(!MainWindowFixture::App()->LoadImage(QStringLiteral("main:") + QLatin1String(name)).isNull(), name);
+}
+
+void MainWindowTest::moreMenuSwitchesStartAtLogin()
+{
+    QTemporaryDir config;
+    const QByteArray before = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    const QString entry = config.filePath(QStringLiteral("autostart/kbcompanion.desktop"));
+
+    MainWindowFixture f;
+    CMainDlg& w = f.Start();
+    // Each time the menu opens, the item shows whether the entry is there; choosing it switches.
+    std::vector<bool> shownChecked;
+    SMenuBase::SetResponder([&shownChecked](const std::vector<SMenuItemInfo>& items) {
+        for (const SMenuItemInfo& item : items)
+            if (item.id == CMainDlg::kCommandAutostart && item.checkable)
+                shownChecked.push_back(item.checked);
+        return CMainDlg::kCommandAutostart;
+    });
+    Command(w, "btn_more");
+    QTRY_VERIFY(QFile::exists(entry));
+    QFile file(entry);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains(" -hid\n"));
+    Command(w, "btn_more");
+    QTRY_VERIFY(!QFile::exists(entry));
+    SMenuBase::SetResponder(nullptr);
+    QCOMPARE(shownChecked, (std::vector<bool>{false, true}));
+
+    if (before.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", before);
 }
 
 QTEST_MAIN(MainWindowTest)
