@@ -128,6 +128,11 @@ bool CMainDlg::ProcessWindowMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& res
         if (!instanceProperty_.isEmpty())
             setProperty(instanceProperty_.constData(), QVariant());
         deviceWatch_.Stop();
+        // The controls go with the window: nothing may reach them through a stale reference.
+        controls_ = LightingControls{};
+        keyboardImage = nullptr;
+        maintenance_.SetVersionControl(nullptr);
+        maintenance_.SetKeyboardImage(nullptr);
         return false; // the host window's own destroy handling follows
     default:
         return false;

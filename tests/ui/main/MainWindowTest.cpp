@@ -304,7 +304,8 @@ void MainWindowTest::sideLightStoresAndSends()
     c.sideList->SetCurSel(4, true);
     QCOMPARE(c.sideLabel->GetWindowText(), QStringLiteral("Brightness"));
     QCOMPARE(SideModelConfig::Instance().Current(), 4);
-    f.TakeReports();
+    // Stored brightness in the high nibble (defaults: 4 for mode 2, 7 for mode 4), the mode in the low one.
+    QCOMPARE(f.TakeReports(), QStringList({"set-feature 07 ff ff 20 00 00 42 00", "set-feature 07 ff ff 20 00 00 74 00"}));
 
     MoveSlider(w, "bar_side_brightness", 5);
     QCOMPARE(int(SideModelConfig::Instance().Entry(4)->level), 0x50);
