@@ -9,6 +9,7 @@
 // named by `crdxml`, act as buttons. Shows the hovered key (`chking` image) and the marked keys
 // (`chked` image), tells a listener about presses and releases, and carries a label per key.
 class CoordButtonImage : public SWindow {
+    Q_OBJECT
     S_CLASS_NAME(CoordButtonImage, SWindow, "cbimg")
 
 public:

@@ -9,6 +9,7 @@ class SSkinObj;
 // An image that plays its `ani_in` frames when hovered (or every `autorun` seconds) and its
 // `ani_out` frames afterwards, driven by the host window's timeline.
 class SAnimImg : public SWindow, public ITimelineHandler {
+    Q_OBJECT
     S_CLASS_NAME(SAnimImg, SWindow, "anmimg")
 
 public:

@@ -7,6 +7,7 @@
 // freely placed text. Checking and keys stay the base's.
 // Attributes: iconSkin, iconPos ("x,y"), textX, textY.
 class SCheckBoxEx : public ToggleBoxEx<SCheckBox> {
+    Q_OBJECT
     S_CLASS_NAME(SCheckBoxEx, ToggleBoxEx<SCheckBox>, "checkex")
 
 public:

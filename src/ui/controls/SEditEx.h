@@ -12,6 +12,7 @@ struct EventKeyEnter : SEventArgs {
 // An edit that reports Enter as an event of its own ("on_key_enter") and that a click enables
 // when it was disabled, so a disabled list cell becomes editable by clicking it.
 class SEditEx : public SEdit {
+    Q_OBJECT
     S_CLASS_NAME(SEditEx, SEdit, "editex")
 
 public:

@@ -7,6 +7,7 @@
 // freely placed text. Checking and groups stay the base's.
 // Attributes: iconSkin, iconPos ("x,y"), textX, textY.
 class SRadioBoxEx : public ToggleBoxEx<SRadioBox> {
+    Q_OBJECT
     S_CLASS_NAME(SRadioBoxEx, ToggleBoxEx<SRadioBox>, "radioex")
 
 public:

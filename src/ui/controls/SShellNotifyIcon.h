@@ -13,6 +13,7 @@ class CShellNotifyHwnd2;
 // click opens the menu named by `menu` at the cursor.
 // Attributes: ico (icon names separated by ";"), tip, menu, deficoidx, startframe, duration.
 class SShellNotifyIcon : public SWindow {
+    Q_OBJECT
     S_CLASS_NAME(SShellNotifyIcon, SWindow, "shellnotifyicon")
 
 public:

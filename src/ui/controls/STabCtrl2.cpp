@@ -50,7 +50,7 @@ void STabCtrl2::OnDestroy()
 STabPage2* STabCtrl2::AnimatedPage(int index) const
 {
     STabPage* page = GetItem(index);
-    return page && page->IsClass(STabPage2::GetClassName()) ? dynamic_cast<STabPage2*>(page) : nullptr;
+    return page && page->IsClass(STabPage2::GetClassName()) ? qobject_cast<STabPage2*>(page) : nullptr;
 }
 
 void STabCtrl2::StartAnimation(int index, int state)

@@ -9,6 +9,7 @@ class STabPage2;
 // A tab control whose `page2` tabs animate their icons on hover and leave, and whose header can
 // have a background skin (`tabHeadBgSkin`). Frames advance every 50 ms of the host's timeline.
 class STabCtrl2 : public STabCtrl, public ITimelineHandler {
+    Q_OBJECT
     S_CLASS_NAME(STabCtrl2, STabCtrl, "tabctrl2")
 
 public:

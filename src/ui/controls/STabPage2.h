@@ -8,6 +8,7 @@ class SSkinObj;
 // A tab page whose tab icon plays `ani_in` when the mouse enters the tab and `ani_out` when
 // it leaves (frames of multi-state skins), driven by its `tabctrl2`.
 class STabPage2 : public STabPage {
+    Q_OBJECT
     S_CLASS_NAME(STabPage2, STabPage, "page2")
 
 public:

@@ -5,6 +5,7 @@
 // Push button ("button"): a four-state skin (normal, hover, pushed, disabled) with
 // centred text; a click, or Space/Enter while focused, fires EVT_CMD.
 class SButton : public SWindow {
+    Q_OBJECT
     S_CLASS_NAME(SButton, SWindow, "button")
 public:
     explicit SButton(QWidget* parent = nullptr);

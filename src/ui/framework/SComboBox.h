@@ -13,6 +13,7 @@ class QLabel;
 // (GetWindowText/SetWindowText; each change fires EVT_RE_NOTIFY with EN_CHANGE).
 // Without it, or with dropDown="1", only the items can be chosen.
 class SComboBox : public SWindow {
+    Q_OBJECT
     S_CLASS_NAME(SComboBox, SWindow, "combobox")
 public:
     explicit SComboBox(QWidget* parent = nullptr);

@@ -8,6 +8,7 @@ class QLineEdit;
 // the text, typed or set, fires EVT_RE_NOTIFY with iNotify = EN_CHANGE (0x0300).
 // Attributes: cueText, readOnly, number (digits only), maxBuf, password, align.
 class SEdit : public SWindow {
+    Q_OBJECT
     S_CLASS_NAME(SEdit, SWindow, "edit")
 public:
     explicit SEdit(QWidget* parent = nullptr);

@@ -11,6 +11,7 @@
 // (none, up, down) drawn as a small arrow. A click fires EVT_HEADER_CLICK with the
 // column.
 class SHeaderCtrl : public SWindow {
+    Q_OBJECT
     S_CLASS_NAME(SHeaderCtrl, SWindow, "header")
 public:
     struct Column {

@@ -9,6 +9,7 @@
 // shows it, and returns the code given to EndDialog once the dialog ends.
 // WM_CLOSE ends it with IDCANCEL.
 class SHostDialog : public SHostWnd {
+    Q_OBJECT
 public:
     explicit SHostDialog(const QString& layoutKey = QString());
     ~SHostDialog() override;

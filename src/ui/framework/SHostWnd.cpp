@@ -38,7 +38,7 @@ SHostWnd::~SHostWnd()
     DestroyWindow();
     // The controls go before the timeline and the other members they may refer to.
     for (QObject* child : children())
-        if (auto* w = dynamic_cast<SWindow*>(child))
+        if (auto* w = qobject_cast<SWindow*>(child))
             delete w;
 }
 

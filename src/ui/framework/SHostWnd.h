@@ -22,6 +22,7 @@
 #include <vector>
 
 class SHostWnd : public QWidget {
+    Q_OBJECT
 public:
     // `layoutKey` names the layout resource, e.g. "LAYOUT:XML_MAINWND".
     explicit SHostWnd(const QString& layoutKey = QString());
@@ -84,7 +85,7 @@ public:
             return nullptr;
         }
         if (root_->GetName() == name && root_->IsClass(T::GetClassName()))
-            if (T* t = dynamic_cast<T*>(root_))
+            if (T* t = qobject_cast<T*>(root_))
                 return t;
         return root_->FindChildByName2<T>(name, depth);
     }
@@ -97,7 +98,7 @@ public:
             return nullptr;
         }
         if (root_->GetID() == id && root_->IsClass(T::GetClassName()))
-            if (T* t = dynamic_cast<T*>(root_))
+            if (T* t = qobject_cast<T*>(root_))
                 return t;
         return root_->FindChildByID2<T>(id, depth);
     }

@@ -7,6 +7,7 @@
 // A press anywhere in the row (its children included) selects the row and fires
 // EVT_CMD from the item window.
 class SItemPanel : public SWindow {
+    Q_OBJECT
     S_CLASS_NAME(SItemPanel, SWindow, "itempanel")
 public:
     explicit SItemPanel(QWidget* parent = nullptr);

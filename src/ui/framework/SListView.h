@@ -16,6 +16,7 @@ class SItemPanel;
 // EVT_LV_SELCHANGED when the selection changes) and fires EVT_CMD from the row's
 // item window.
 class SListView : public SWindow, public IDataSetObserver {
+    Q_OBJECT
     S_CLASS_NAME(SListView, SWindow, "listview")
 public:
     explicit SListView(QWidget* parent = nullptr);

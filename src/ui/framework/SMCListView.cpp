@@ -18,7 +18,7 @@ bool SMCListView::CreateChildren(pugi::xml_node node)
 {
     SListView::CreateChildren(node);
     for (SWindow* child : GetChildren()) {
-        if (auto* h = dynamic_cast<SHeaderCtrl*>(child)) {
+        if (auto* h = qobject_cast<SHeaderCtrl*>(child)) {
             header_ = h;
             break;
         }

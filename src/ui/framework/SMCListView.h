@@ -10,6 +10,7 @@ class SMcAdapterBase;
 // col1, col2, ...) are placed under their header columns. A header click asks the
 // adapter's OnSort and shows the sort marks it returns.
 class SMCListView : public SListView {
+    Q_OBJECT
     S_CLASS_NAME(SMCListView, SListView, "mclistview")
 public:
     explicit SMCListView(QWidget* parent = nullptr);

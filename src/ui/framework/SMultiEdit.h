@@ -9,6 +9,7 @@ class QPlainTextEdit;
 // EVT_RE_NOTIFY with iNotify = EN_CHANGE. Attributes: cueText, readOnly, maxBuf
 // (characters kept; text beyond it is cut off), wordWrap (default 1).
 class SMultiEdit : public SWindow {
+    Q_OBJECT
     S_CLASS_NAME(SMultiEdit, SWindow, "multiedit")
 public:
     explicit SMultiEdit(QWidget* parent = nullptr);

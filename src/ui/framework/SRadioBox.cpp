@@ -19,7 +19,7 @@ void SRadioBox::SetCheck(bool checked)
     if (checked) {
         if (SWindow* parent = GetParentWnd()) {
             for (SWindow* sibling : parent->GetChildren()) {
-                auto* radio = dynamic_cast<SRadioBox*>(sibling);
+                auto* radio = qobject_cast<SRadioBox*>(sibling);
                 if (radio && radio != this && radio->group_ == group_ && radio->IsChecked())
                     radio->SWindow::SetCheck(false);
             }

@@ -5,6 +5,7 @@
 // Radio button ("radio"): checking it unchecks the sibling radios of the same group
 // (attribute `group`, empty by default). A click checks it and then fires EVT_CMD.
 class SRadioBox : public SToggleBox {
+    Q_OBJECT
     S_CLASS_NAME(SRadioBox, SToggleBox, "radio")
 public:
     explicit SRadioBox(QWidget* parent = nullptr);

@@ -8,6 +8,7 @@
 // EVT_SLIDER_POS (a press always, a drag whenever the value changes). The arrow keys
 // move it by one. SetValue fires nothing.
 class SSliderBar : public SWindow {
+    Q_OBJECT
     S_CLASS_NAME(SSliderBar, SWindow, "sliderbar")
 public:
     explicit SSliderBar(QWidget* parent = nullptr);

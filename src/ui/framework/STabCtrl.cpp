@@ -67,7 +67,7 @@ bool STabCtrl::CreateChildren(pugi::xml_node node)
         if (child.type() != pugi::node_element)
             continue;
         SWindow* w = CreateChild(child);
-        if (auto* page = dynamic_cast<STabPage*>(w)) {
+        if (auto* page = qobject_cast<STabPage*>(w)) {
             pages_.push_back(page);
             page->installEventFilter(this);
             page->hide();
@@ -296,7 +296,7 @@ void STabCtrl::OnMouseLeave()
 bool STabCtrl::eventFilter(QObject* watched, QEvent* event)
 {
     // Moving from the header onto a page leaves the header item.
-    if (event->type() == QEvent::Enter && dynamic_cast<STabPage*>(watched))
+    if (event->type() == QEvent::Enter && qobject_cast<STabPage*>(watched))
         SetHoverItem(-1);
     return SWindow::eventFilter(watched, event);
 }

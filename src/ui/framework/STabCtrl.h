@@ -14,6 +14,7 @@ class STabPage;
 // Events: EVT_TAB_SELCHANGED (old, new), EVT_TAB_ITEMHOVER and EVT_TAB_ITEMLEAVE
 // (the item index) as the mouse moves over the header.
 class STabCtrl : public SWindow {
+    Q_OBJECT
     S_CLASS_NAME(STabCtrl, SWindow, "tabctrl")
 public:
     explicit STabCtrl(QWidget* parent = nullptr);

@@ -6,6 +6,7 @@
 // Attributes: title (translated), iconIndex (state of the tab control's icon skin;
 // -1, the default, uses the page's index).
 class STabPage : public SWindow {
+    Q_OBJECT
     S_CLASS_NAME(STabPage, SWindow, "page")
 public:
     explicit STabPage(QWidget* parent = nullptr);

@@ -11,6 +11,7 @@
 // (less its padding) and carries the control's name as its objectName, so
 // findChild<QProgressBar*>("preview") on the window finds it too.
 class SWidgetHost : public SWindow {
+    Q_OBJECT
     S_CLASS_NAME(SWidgetHost, SWindow, "qtwidget")
 public:
     explicit SWidgetHost(QWidget* parent = nullptr);

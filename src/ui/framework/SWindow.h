@@ -2,12 +2,17 @@
 
 // SWindow: the base of every control that a layout can create.
 //
-// A control is a Qt widget with a name, a numeric id, a class-name chain (its layout
-// tag and the tags of its bases), layout attributes, a translatable text, user data,
-// skins and framework events. Subclasses extend it through the virtual operations
-// below; see docs/ui-framework.md for the list of extension points.
+// A control is a Qt widget (a Q_OBJECT) with a name (its objectName), a numeric id, a
+// class-name chain (its layout tag and the tags of its bases), layout attributes, a
+// translatable text, user data, skins and framework events. Subclasses extend it through
+// the virtual operations below; see docs/ui-framework.md for the list of extension points.
+//
+// The class is implemented by role: SWindow.cpp (identity, tree, lookups, text, state,
+// events, messages), SWindowAttributes.cpp (the attribute table), SWindowLayout.cpp
+// (positions and box layouts), SWindowPaint.cpp (painting and input).
 
 #include "ui/framework/SDefs.h"
+#include "ui/framework/SEventSet.h"
 #include "ui/framework/SEvents.h"
 #include "ui/framework/SPosition.h"
 #include "ui/framework/STrace.h"
@@ -26,7 +31,10 @@ class SHostWnd;
 class SSkinObj;
 
 // Declares a control class: its layout tag and its place in the class-name chain.
-// Put it first in the class body: S_CLASS_NAME(SMyCtrl, SWindow, "myctrl")
+// Put it first in the class body, after Q_OBJECT:
+//   class SMyCtrl : public SWindow {
+//       Q_OBJECT
+//       S_CLASS_NAME(SMyCtrl, SWindow, "myctrl")
 #define S_CLASS_NAME(Self, Base, tag)                                                   \
 public:                                                                                 \
     static const char* GetClassName() { return tag; }                                   \
@@ -48,6 +56,7 @@ enum SWndState : int {
 };
 
 class SWindow : public QWidget {
+    Q_OBJECT
 public:
     static const char* GetClassName() { return "window"; }
     virtual const char* GetObjectClass() const { return "window"; }
@@ -58,7 +67,7 @@ public:
     ~SWindow() override;
 
     // ---- identity --------------------------------------------------------------
-    QString GetName() const { return name_; }
+    QString GetName() const { return objectName(); }
     // Setting a name that is in the application's named-id table also sets the id,
     // unless an id was given explicitly.
     void SetName(const QString& name);
@@ -119,16 +128,13 @@ public:
     SWindow* FindChildByName(const QString& name, int depth = -1) const;
     SWindow* FindChildByID(int id, int depth = -1) const;
     // Typed lookups: the first descendant with the name (id) whose class chain holds
-    // T's tag. Null and a debug trace when there is none.
+    // T's tag, nearest levels first. Null and a debug trace when there is none.
+    // T must declare Q_OBJECT (the lookup is a findChildren with qobject_cast).
     template <class T = SWindow>
     T* FindChildByName2(const QString& name, int depth = -1) const
     {
-        T* found = nullptr;
-        FindChildIf(depth, [&](SWindow* w) {
-            if (w->GetName() == name && w->IsClass(T::GetClassName()))
-                found = dynamic_cast<T*>(w);
-            return found != nullptr;
-        });
+        const QList<T*> named = findChildren<T*>(name);
+        T* found = static_cast<T*>(Nearest(QList<SWindow*>(named.begin(), named.end()), T::GetClassName(), depth));
         if (!found)
             STrace("FindChildByName2 Failed, no window of class [%s] with name of [%s] was found within [%d] levels",
                    T::GetClassName(), qPrintable(name), depth);
@@ -137,48 +143,36 @@ public:
     template <class T = SWindow>
     T* FindChildByID2(int id, int depth = -1) const
     {
-        T* found = nullptr;
-        FindChildIf(depth, [&](SWindow* w) {
-            if (w->GetID() == id && w->IsClass(T::GetClassName()))
-                found = dynamic_cast<T*>(w);
-            return found != nullptr;
-        });
+        QList<SWindow*> candidates;
+        for (T* w : findChildren<T*>())
+            if (w->GetID() == id)
+                candidates.append(w);
+        T* found = static_cast<T*>(Nearest(candidates, T::GetClassName(), depth));
         if (!found)
             STrace("FindChildByID2 Failed, no window of class [%s] with id of [%d] was found within [%d] levels",
                    T::GetClassName(), id, depth);
         return found;
     }
-    // Visits descendants breadth first until `pred` returns true.
-    template <class Pred>
-    void FindChildIf(int depth, Pred pred) const
-    {
-        QList<SWindow*> level = SearchChildren(this);
-        int levelNo = 1;
-        while (!level.isEmpty() && (depth < 0 || levelNo <= depth)) {
-            QList<SWindow*> next;
-            for (SWindow* w : level) {
-                if (pred(w))
-                    return;
-                if (!w->IsSearchBoundary())
-                    next += SearchChildren(w);
-            }
-            level = next;
-            ++levelNo;
-        }
-    }
+    // How many levels below this control `w` is (1: a child); -1 when it is deeper than
+    // `depth` (-1: any depth), destroyed, or not reachable through controls (inside a
+    // list row or a plain Qt widget).
+    int SearchLevel(const SWindow* w, int depth = -1) const;
 
     // ---- events ------------------------------------------------------------------
     // Adds a subscriber; returns its subscription id (> 0). A non-null `tag` makes the
     // subscription unique: a later one with the same event id and tag replaces it.
-    int SubscribeEvent(int eventId, SEventHandler handler, const void* tag = nullptr);
-    bool UnsubscribeEvent(int subscriptionId);
-    bool UnsubscribeEvent(int eventId, const void* tag);
-    bool IsSubscribed(int eventId, const void* tag) const;
+    int SubscribeEvent(int eventId, SEventHandler handler, const void* tag = nullptr)
+    {
+        return events_.Subscribe(eventId, std::move(handler), tag);
+    }
+    bool UnsubscribeEvent(int subscriptionId) { return events_.Unsubscribe(subscriptionId); }
+    bool UnsubscribeEvent(int eventId, const void* tag) { return events_.Unsubscribe(eventId, tag); }
+    bool IsSubscribed(int eventId, const void* tag) const { return events_.IsSubscribed(eventId, tag); }
     // Names an event the control fires (for traces and documentation).
-    void AddEvent(int eventId, const QString& eventName);
-    QString GetEventName(int eventId) const;
-    // Fills in the sender fields, runs the subscribers in order and, when none of
-    // them handled it, the host window's event handler. True when handled.
+    void AddEvent(int eventId, const QString& eventName) { events_.AddEvent(eventId, eventName); }
+    QString GetEventName(int eventId) const { return events_.GetEventName(eventId); }
+    // Fills in the sender fields, runs the subscribers in order, emits EventFired and,
+    // when none of them handled it, runs the host window's event handler. True when handled.
     bool FireEvent(SEventArgs& args);
     // Fires EVT_CMD.
     bool FireCommand();
@@ -214,6 +208,11 @@ public:
     QMargins GetPadding() const { return padding_; }
     int GetTextAlign() const { return textAlign_; }
     void Invalidate() { update(); }
+
+signals:
+    // Every framework event the control fires, after its subscribers; a receiver may
+    // count it as handled (++args->handled) to keep it from the host window.
+    void EventFired(SEventArgs* args);
 
 protected:
     // ---- extension points ----------------------------------------------------------
@@ -261,13 +260,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    struct Subscription {
-        int subId;
-        int eventId;
-        const void* tag;
-        SEventHandler handler;
-    };
-    static QList<SWindow*> SearchChildren(const SWindow* w);
+    friend struct SWindowAttrs;
+    // The candidate at the lowest level (the first of them) whose class chain holds `tag`.
+    SWindow* Nearest(const QList<SWindow*>& candidates, const char* tag, int depth) const;
     void ApplyStyle(const QString& styleName);
     void CallOnDestroy();
     bool SetBoxKind(const QString& kind);
@@ -276,7 +271,6 @@ private:
     friend class SItemPanel;
     virtual bool IsSearchBoundary() const { return false; }
 
-    QString name_;
     int id_ = 0;
     bool idExplicit_ = false;
     qintptr userData_ = 0;
@@ -299,9 +293,7 @@ private:
     bool pushed_ = false;
     bool checked_ = false;
     bool destroyed_ = false;
-    int nextSubId_ = 1;
-    std::vector<Subscription> subscriptions_;
-    QList<QPair<int, QString>> eventNames_;
+    SEventSet events_;
     QList<QPair<QString, QString>> attributes_;
     int stretch_ = 0;
     int boxSpacing_ = 0;

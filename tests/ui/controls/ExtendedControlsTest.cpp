@@ -55,6 +55,7 @@ protected:
 
 // Stands in for a class the framework or an earlier registration already owns.
 class OtherAnim : public SWindow {
+    Q_OBJECT
     S_CLASS_NAME(OtherAnim, SWindow, "anmimg")
 };
 

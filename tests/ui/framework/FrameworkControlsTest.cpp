@@ -83,6 +83,7 @@ public:
 
 // An edit subclass the way the extended controls use the hooks.
 class SEnterEdit : public SEdit {
+    Q_OBJECT
     S_CLASS_NAME(SEnterEdit, SEdit, "enteredit")
 public:
     int enters = 0;

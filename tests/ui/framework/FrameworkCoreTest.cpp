@@ -24,6 +24,7 @@ namespace {
 
 // A class of another helper's kind: answers to its own tag and its bases'.
 class SMyCheck : public SCheckBox {
+    Q_OBJECT
     S_CLASS_NAME(SMyCheck, SCheckBox, "mycheck")
 public:
     int created = 0;

@@ -1,8 +1,11 @@
 // Layout building: included layout files, box layouts beside positions, the editable
-// combo box, the multi-line edit and plain Qt widgets inside a layout.
+// combo box, the multi-line edit and plain Qt widgets inside a layout; controls as
+// QObjects (names, lookups, the event signal).
 
 #include "FrameworkFixture.h"
 
+#include "ui/framework/SButton.h"
+#include "ui/framework/SCheckBox.h"
 #include "ui/framework/SComboBox.h"
 #include "ui/framework/SMultiEdit.h"
 #include "ui/framework/SStatic.h"
@@ -78,6 +81,51 @@ private slots:
         QVERIFY(fx->app->AddResProvider(layouts, QString()));
         QVERIFY(fx->app->RegisterQtWidgetFactory("progress", [] { return new QProgressBar; }));
         QVERIFY(!fx->app->RegisterQtWidgetFactory("progress", [] { return new QLineEdit; }));   // never replaced
+    }
+
+    void namesAreObjectNamesAndLookupsTakeTheNearest()
+    {
+        auto host = Show(R"(<layout width="300" height="200"><root>
+            <window name="deep"><window><check name="dup" data="3"/></window></window>
+            <check name="dup" data="2"/>
+            <button name="btn" pos="0,0,@50,@20"/>
+        </root></layout>)");
+        auto* nearest = host->FindChildByName2<SCheckBox>("dup");
+        QVERIFY(nearest);
+        QCOMPARE(nearest->GetUserData(), qintptr(2));           // a level up wins over document order
+        QCOMPARE(nearest->objectName(), QString("dup"));
+        QCOMPARE(host->findChild<SButton*>("btn"), host->FindChildByName2<SButton>("btn"));
+        nearest->SetName("renamed");
+        QCOMPARE(nearest->objectName(), QString("renamed"));
+        QCOMPARE(host->FindChildByName2<SCheckBox>("dup")->GetUserData(), qintptr(3));
+        QTest::ignoreMessage(QtDebugMsg, "FindChildByName2 Failed, no window of class [check] with name of [dup] was found within [2] levels");
+        QVERIFY(!host->GetRoot()->FindChildByName2<SCheckBox>("dup", 2));
+        QCOMPARE(host->GetRoot()->FindChildByName2<SCheckBox>("dup", 3)->GetUserData(), qintptr(3));
+    }
+
+    void eventsAreAlsoAQtSignal()
+    {
+        struct Host : SHostWnd {
+            int hostEvents = 0;
+            bool OnFireEvent(SEventArgs&) override { return ++hostEvents > 0; }
+        };
+        auto host = MakeHost(R"(<layout width="100" height="100"><root><button name="btn" pos="0,0,@50,@20"/></root></layout>)",
+                             new Host);
+        auto* btn = host->FindChildByName2<SButton>("btn");
+        QList<QPair<int, QString>> seen;
+        bool claim = false;
+        QObject::connect(btn, &SWindow::EventFired, btn, [&](SEventArgs* e) {
+            seen.append({e->id, e->nameFrom});
+            if (claim)
+                ++e->handled;
+        });
+        QVERIFY(btn->FireCommand());
+        QCOMPARE(seen, (QList<QPair<int, QString>>{{EVT_CMD, "btn"}}));
+        QCOMPARE(static_cast<Host*>(host.get())->hostEvents, 1);
+        claim = true;                                             // a receiver that handles it keeps it from the host
+        QVERIFY(btn->FireCommand());
+        QCOMPARE(seen.size(), 2);
+        QCOMPARE(static_cast<Host*>(host.get())->hostEvents, 1);
     }
 
     void includeBuildsTheControlsOfAnotherLayoutInPlace()
