@@ -37,7 +37,20 @@ std::string DefaultDriverFolder() {
     // The system's architecture, not this build's: the components must match the system.
     utsname name{};
     std::string machine = uname(&name) == 0 ? name.machine : "x86_64";
-    return platform::JoinPath(platform::JoinPath(platform::ApplicationFolder(), "driver"), DriverArchName(machine));
+    return DriverFolderFor(platform::ApplicationFolder(), machine);
+}
+
+std::string DriverFolderFor(const std::string& applicationFolder, const std::string& machine) {
+    const std::string beside =
+        platform::JoinPath(platform::JoinPath(applicationFolder, "driver"), DriverArchName(machine));
+    struct stat info {};
+    if (stat(beside.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        return beside;
+    const std::string installed = platform::JoinPath(platform::FolderOf(applicationFolder), "libexec/kbcompanion");
+    const std::string tool = Tool(installed);
+    if (stat(tool.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        return installed;
+    return beside;
 }
 
 bool RunAndWait(const std::string& program, const std::string& commandLine) {

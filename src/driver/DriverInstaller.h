@@ -24,7 +24,10 @@ bool EnsureVirtualDevice(const std::string& folder, hid::HidBackend& backend, VH
                          const std::string& defaultFolder);
 
 // driver/<arch> beside the executable: x64, x86, arm64, ... after the system's architecture.
+// An installed program (no driver/ beside it) uses ../libexec/kbcompanion when devcon is there.
 std::string DefaultDriverFolder();
+// The same for an executable in APPLICATION_FOLDER on MACHINE (as uname reports it).
+std::string DriverFolderFor(const std::string& applicationFolder, const std::string& machine);
 // The architecture folder name for a machine name as uname reports it ("x86_64" gives "x64").
 std::string DriverArchName(const std::string& machine);
 

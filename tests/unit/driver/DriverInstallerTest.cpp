@@ -180,6 +180,29 @@ TEST(DriverInstaller, ArchitectureFolderNames) {
     EXPECT_EQ(fs::path(folder).parent_path().parent_path(), fs::path(KB_APP_DIR).parent_path() / "tests");
 }
 
+TEST(DriverInstaller, InstalledProgramFindsItsToolsInLibexec) {
+    char pattern[] = "/tmp/kbdriverXXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const fs::path root = pattern;
+    fs::create_directories(root / "build/bin/driver/x64");
+    fs::create_directories(root / "usr/bin");
+    fs::create_directories(root / "usr/libexec/kbcompanion");
+    std::ofstream((root / "usr/libexec/kbcompanion/devcon").string()) << "#!/bin/sh\n";
+    fs::create_directories(root / "opt/kb/bin");
+    struct Case {
+        fs::path app;
+        fs::path expected;
+    };
+    const Case cases[] = {
+        {root / "build/bin", root / "build/bin/driver/x64"},        // a build: beside the executable
+        {root / "usr/bin", root / "usr/libexec/kbcompanion"},       // the package
+        {root / "opt/kb/bin", root / "opt/kb/bin/driver/x64"},      // neither: the usual place, reported missing
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DriverFolderFor(c.app.string(), "x86_64"), c.expected.string()) << c.app;
+    fs::remove_all(root);
+}
+
 TEST(ProcessSpawn, RunAndWaitStartsWaitsAndIgnoresTheExitCode) {
     EXPECT_FALSE(RunAndWait("", " remove root\\vhidev"));
     EXPECT_FALSE(RunAndWait("/nonexistent/devcon", " remove root\\vhidev"));
