@@ -156,7 +156,8 @@ int RunKbCompanion(int argc, char** argv)
     SingleInstance instance(app.GetInstanceName());
     if (!instance.TryBecomeFirst()) {
         Step("activate-running");
-        instance.ActivateRunning();
+        if (!instance.ActivateRunning())
+            std::fprintf(stderr, "kbcompanion: already running, but its window could not be reached\n");
         return 0;
     }
 

@@ -70,6 +70,9 @@ CMainDlg::CMainDlg(std::string filterSocket)
 {
     maintenance_.SetTranslate([this](const QString& text) { return Tr(text); });
     maintenance_.SetOwner(this);
+    // The window itself takes the focus when it is activated, so no button shows a focus mark
+    // before the keyboard is used to move between the controls.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 CMainDlg::~CMainDlg()
