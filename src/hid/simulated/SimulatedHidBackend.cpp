@@ -86,6 +86,7 @@ struct SimulatedHidBackend::State {
     std::thread reconnector;
     std::vector<std::weak_ptr<Watcher>> watchers;
     std::vector<std::vector<uint8_t>> virtualPackets;
+    std::function<void(const std::vector<uint8_t>&)> virtualLog;
     int nextTraceValue = 1000;
 
     // Called with mutex held.
@@ -233,6 +234,11 @@ public:
         }
         if (record_.node == kVirtualNode) {
             state_->virtualPackets.emplace_back(buffer, buffer + length);
+            const auto log = state_->virtualLog;
+            const std::vector<uint8_t> packet = state_->virtualPackets.back();
+            lock.unlock();
+            if (log)
+                log(packet);
             return static_cast<long>(length);
         }
         if (record_.node != kCommandNode)
@@ -394,6 +400,12 @@ void SimulatedHidBackend::SetWriteStall(bool stalled)
     std::lock_guard guard(state_->mutex);
     state_->stalled = stalled;
     state_->changed.notify_all();
+}
+
+void SimulatedHidBackend::SetVirtualDeviceLog(std::function<void(const std::vector<uint8_t>&)> log)
+{
+    std::lock_guard lock(state_->mutex);
+    state_->virtualLog = std::move(log);
 }
 
 std::vector<std::vector<uint8_t>> SimulatedHidBackend::VirtualDevicePackets() const

@@ -50,6 +50,8 @@ public:
 
     // Packets written to the virtual device so far.
     std::vector<std::vector<uint8_t>> VirtualDevicePackets() const;
+    // Called with each packet written to the virtual device, on the writing thread.
+    void SetVirtualDeviceLog(std::function<void(const std::vector<uint8_t>&)> log);
 
     struct State;
 
