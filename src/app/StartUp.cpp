@@ -96,18 +96,21 @@ int RunKbCompanion(int argc, char** argv)
         options.virtualDevice = true;
         auto simulated = std::make_shared<hid::SimulatedHidBackend>(options);
         simulated->Keyboard().SetReportLog(PrintLine);
-        // What the virtual device injects: "virtual-device" and the packet's first 8 bytes.
-        simulated->SetVirtualDeviceLog([](const std::vector<uint8_t>& packet) {
-            std::string line = "virtual-device";
-            char hex[4];
-            for (size_t i = 0; i < packet.size() && i < 8; ++i) {
-                std::snprintf(hex, sizeof hex, " %02x", packet[i]);
-                line += hex;
-            }
-            PrintLine(line);
-        });
+        // KBCOMPANION_SHOW_INJECTED=1: also what the virtual device injects, as "virtual-device"
+        // and the packet's first 8 bytes.
+        const char* showInjected = std::getenv("KBCOMPANION_SHOW_INJECTED");
+        if (showInjected && std::string(showInjected) == "1")
+            simulated->SetVirtualDeviceLog([](const std::vector<uint8_t>& packet) {
+                std::string line = "virtual-device";
+                char hex[4];
+                for (size_t i = 0; i < packet.size() && i < 8; ++i) {
+                    std::snprintf(hex, sizeof hex, " %02x", packet[i]);
+                    line += hex;
+                }
+                PrintLine(line);
+            });
         hid::InstallHidBackend(simulated);
-        // Standard output carries the notice, the keyboard's reports and the injected packets only.
+        // Standard output carries the notice, the keyboard's reports (and the injected packets) only.
         hid::SetTraceStream(stderr);
         PrintLine("kbcompanion: simulated keyboard (no hardware); every report it receives is printed below");
     }
