@@ -14,6 +14,8 @@ for tool in cpack lintian desktop-file-validate appstreamcli dpkg-deb unshare Xv
     command -v "$tool" >/dev/null 2>&1 || skip "$tool is missing (scripts/install-deps)"
 done
 
+unshare -m -n true 2>/dev/null || skip "no private mount and network namespaces here"
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
