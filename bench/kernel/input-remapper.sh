@@ -19,7 +19,8 @@ else
         ir_fail "its service did not appear on the system bus (see irservice.log)"
     else
         echo '{}' >/tmp/ir/config.json
-        echo '{"mapping": {"1,30,1": ["b", "keyboard"]}}' >"/tmp/ir/presets/$ir_name/bench.json"
+        echo '{}' >/tmp/ir/xmodmap.json
+        echo '{"mapping": {"1,30,1": ["KEY_B", "keyboard"]}}' >"/tmp/ir/presets/$ir_name/bench.json"
         ir_call() {
             dbus-send --system --print-reply --dest=inputremapper.Control /inputremapper/Control \
                 "inputremapper.Control.$@" >>"$R/irservice-calls.log" 2>&1
@@ -31,7 +32,7 @@ else
         if wait_until 240 sh -c "grep -qx 'input-remapper keyboard' /sys/class/input/event*/device/name"; then
             echo "$(( $(date +%s) - ir_started ))" >"$R/input-remapper.startup-seconds"
             sleep 1
-            measure input-remapper "name:input-remapper keyboard" 4 48 "4:48" "service:$irservice_pid"
+            measure input-remapper "name:input-remapper+keyboard" 4 48 "4:48" "service:$irservice_pid"
         else
             ir_fail "no 'input-remapper keyboard' device within 240 s of start_injecting (see irservice.log)"
         fi

@@ -22,7 +22,7 @@
 //   quit
 //
 // SEL names the output node: "hid:VID:PID" (a HID device's node), "virt:VID:PID" (a uinput
-// device's node), "name:TEXT" (a node by device name); of several, the one that has the
+// device's node), "name:TEXT" (a node by device name, '+' for a space); of several, the one that has the
 // expected key code.
 #include <linux/input.h>
 #include <linux/kd.h>
@@ -166,7 +166,9 @@ std::string FindNode(const std::string& sel, int keycode) {
         const bool isVirtual = std::strstr(real, "/devices/virtual/input/") != nullptr;
         bool match = false;
         if (kind == "name") {
-            match = ReadLine(dev + "/name") == rest;
+            std::string wanted = rest;
+            std::replace(wanted.begin(), wanted.end(), '+', ' ');
+            match = ReadLine(dev + "/name") == wanted;
         } else {
             unsigned vid = 0, pid = 0;
             std::sscanf(rest.c_str(), "%x:%x", &vid, &pid);
@@ -239,7 +241,8 @@ std::string Latency(Keyboard& kbd, std::istringstream& in) {
     if (node.empty() || !reader.Open(node)) return "error no output node for " + sel;
     reader.Drain();
     FILE* f = std::fopen(out.c_str(), "we");
-    if (!f) return "error cannot write " + out;
+    FILE* times = std::fopen((out + ".times").c_str(), "we"); // write time and stamp, for breakdowns
+    if (!f || !times) return "error cannot write " + out;
     int lost = 0;
     for (int i = 0; i < count; ++i) {
         const int64_t t0 = kbd.Send(uint8_t(usage));
@@ -250,16 +253,19 @@ std::string Latency(Keyboard& kbd, std::istringstream& in) {
                 seen = true;
                 break;
             }
-        if (seen)
+        if (seen) {
             std::fprintf(f, "%lld\n", static_cast<long long>(StampUs(ev) - t0));
-        else
+            std::fprintf(times, "%lld %lld\n", static_cast<long long>(t0), static_cast<long long>(StampUs(ev)));
+        } else {
             ++lost;
+        }
         kbd.Send(0);
         while (reader.Next(&ev, 1000))
             if (ev.code == keycode && ev.value == 0) break;
         SleepUntilUs(NowUs() + int64_t(spacing) * 1000);
     }
     std::fclose(f);
+    std::fclose(times);
     return "done latency " + node + " count=" + std::to_string(count) + " lost=" + std::to_string(lost);
 }
 

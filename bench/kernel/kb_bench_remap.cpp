@@ -1,8 +1,10 @@
 // The program's key path without its window, for the key-path benchmark: the key assignments
 // of RECORDXML, the virtual device, the filter channel and the key action engine, wired as the
 // program wires them.
-//   kb-bench-remap RECORDXML
-// Prints "ready" once the capture list is sent; SIGTERM or SIGINT end it.
+//   kb-bench-remap RECORDXML [STAMPS]
+// Prints "ready" once the capture list is sent; SIGTERM or SIGINT end it. With STAMPS, the
+// CLOCK_MONOTONIC time (microseconds) at which each key press reached the listeners is written
+// there at the end, to split the key path's time into the part before the engine and after.
 #include "driver/FilterChannel.h"
 #include "driver/VHidev.h"
 #include "hid/HidDiscovery.h"
@@ -12,13 +14,41 @@
 
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <pthread.h>
+#include <vector>
+
+namespace {
+
+// Asked before the engine (listeners are asked newest first); costs one clock read.
+class PressStamps {
+public:
+    PressStamps() { stamps_.reserve(1 << 20); }
+    int OnKeyEvent(uint8_t, uint16_t, bool pressed) {
+        if (!pressed || stamps_.size() == stamps_.capacity()) return 0;
+        timespec ts{};
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        stamps_.push_back(int64_t(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000);
+        return 0;
+    }
+    void Write(const char* path) const {
+        FILE* f = std::fopen(path, "we");
+        if (!f) return;
+        for (int64_t t : stamps_) std::fprintf(f, "%lld\n", static_cast<long long>(t));
+        std::fclose(f);
+    }
+
+private:
+    std::vector<int64_t> stamps_;
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: kb-bench-remap RECORDXML\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: kb-bench-remap RECORDXML [STAMPS]\n");
         return 2;
     }
     sigset_t stopSignals;
@@ -42,12 +72,14 @@ int main(int argc, char** argv) {
     device.SetHandle(handle);
     device.ReleaseAll();
 
+    PressStamps stamps;
     std::vector<uint32_t> codes;
     for (const KeyRecord& record : records.Records()) codes.push_back(uint32_t(record.code));
     {
         KeyActionEngine engine(records, device);
         auto channel = std::make_unique<HidUsbFilter::FilterChannel>();
         channel->Subscribe(&engine, &KeyActionEngine::OnKeyEvent);
+        if (argc == 3) channel->Subscribe(&stamps, &PressStamps::OnKeyEvent);
         channel->OpenDevice();
         channel->StartMonitor();
         channel->SendCaptureList(codes);
@@ -57,6 +89,7 @@ int main(int argc, char** argv) {
         sigwait(&stopSignals, &signal);
         channel.reset();
     }
+    if (argc == 3) stamps.Write(argv[2]);
     device.ReleaseAll();
     std::printf("stopped\n");
     return 0;

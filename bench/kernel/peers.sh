@@ -134,7 +134,7 @@ spawn vhidev "$KT_DRIVER/vhidev" --foreground
 wait_until "$KT_WAIT" has_nodes event 0xdeed 0xfeed 2 || fail "no virtual device"
 spawn vhidflt "$KT_DRIVER/vhidflt" --vid "$VID" --pid "$PID" --foreground
 wait_until "$KT_WAIT" test -S /run/kbcompanion/vhidflt.sock || fail "no capture daemon"
-spawn remap "$B/kb-bench-remap" /tmp/record.xml
+spawn remap "$B/kb-bench-remap" /tmp/record.xml "$R/ours-remap.engine"
 wait_log remap '^ready$' "$KT_WAIT"
 log_has remap '^ready$' || fail "the key path driver did not reach the capture daemon"
 wait_until "$KT_WAIT" grabbed "$kbd_node" || fail "vhidflt did not grab the keyboard"
@@ -147,5 +147,6 @@ bench macro "hid:deed:feed" 6 "$MACRO_STEPS" 32 "$R/ours.macro" || true
 step "the guest's own timer: $MACRO_STEPS sleeps of 10 ms"
 bench sleeps "$MACRO_STEPS" 10 "$R/guest.sleeps" || true
 
+stop "$remap_pid" # writes the engine's stamps
 echo quit >&8
 pass

@@ -116,6 +116,19 @@ def run_section(run):
             rss = f"{int(v[1]) / 1024:.1f}" if len(v) > 1 and v[1].isdigit() else "?"
             lines.append(f"| {label} | {name} | {int(v[0]) / seconds:.2f} | {rss} |")
 
+    times = read_text(os.path.join(run, "ours-remap.latency.times"))
+    engine = read_numbers(os.path.join(run, "ours-remap.engine"))
+    if times and engine:
+        pairs = [tuple(int(x) for x in line.split()) for line in times.splitlines() if line.strip()]
+        n = min(len(pairs), len(engine))
+        before = [engine[i] - pairs[i][0] for i in range(n)]
+        after = [pairs[i][1] - engine[i] for i in range(n)]
+        if n and min(before) >= 0 and min(after) >= 0:
+            lines.append(f"\nOur remap split at the key action engine ({n} keys), ms: from the write to uhid to the "
+                         f"engine's listener (kernel, vhidflt, socket, the channel's threads) p50 {fmt_us(pct(before, 50))}, "
+                         f"p99 {fmt_us(pct(before, 99))}; from the engine to the virtual keyboard's event "
+                         f"(VHidev's write, hidraw, vhidev, uhid) p50 {fmt_us(pct(after, 50))}, p99 {fmt_us(pct(after, 99))}.")
+
     gaps = read_numbers(os.path.join(run, "ours.macro"))
     if gaps:
         dev = [abs(g - 10000) for g in gaps]
