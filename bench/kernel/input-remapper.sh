@@ -32,7 +32,17 @@ else
         if wait_until 240 sh -c "grep -qx 'input-remapper keyboard' /sys/class/input/event*/device/name"; then
             echo "$(( $(date +%s) - ir_started ))" >"$R/input-remapper.startup-seconds"
             sleep 1
-            measure input-remapper "name:input-remapper+keyboard" 4 48 "4:48" "service:$irservice_pid"
+            # The injection runs in processes the service starts: count them with it.
+            ir_procs="service:$irservice_pid" ir_n=0
+            for ir_stat in /proc/[0-9]*/stat; do
+                read -r ir_line <"$ir_stat" 2>/dev/null || continue
+                ir_parent=$(echo "${ir_line##*) }" | cut -d' ' -f2)
+                [ "$ir_parent" = "$irservice_pid" ] || continue
+                ir_n=$((ir_n + 1))
+                ir_pid=${ir_stat#/proc/}
+                ir_procs="$ir_procs child$ir_n:${ir_pid%/stat}"
+            done
+            measure input-remapper "name:input-remapper+keyboard" 4 48 "4:48" "$ir_procs"
         else
             ir_fail "no 'input-remapper keyboard' device within 240 s of start_injecting (see irservice.log)"
         fi

@@ -225,6 +225,13 @@ public:
         while (Next(&ev, 30)) {
         }
     }
+    // Drops what is already queued, without waiting: a late event of an earlier key must not
+    // count for the next one.
+    void DropQueued() {
+        input_event ev{};
+        while (read(fd_, &ev, sizeof ev) == ssize_t(sizeof ev)) {
+        }
+    }
 
 private:
     int fd_ = -1;
@@ -245,6 +252,7 @@ std::string Latency(Keyboard& kbd, std::istringstream& in) {
     if (!f || !times) return "error cannot write " + out;
     int lost = 0;
     for (int i = 0; i < count; ++i) {
+        reader.DropQueued();
         const int64_t t0 = kbd.Send(uint8_t(usage));
         input_event ev{};
         bool seen = false;

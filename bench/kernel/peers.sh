@@ -1,6 +1,7 @@
 # The key-path benchmark, run in the real-kernel guest by scripts/bench (sourced after the
 # kernel tests' lib.sh). One keyboard (kb-bench, through uhid) types through each path in turn:
-# the kernel alone, interception-tools, input-remapper, and ours (passthrough and remap). Each
+# the kernel alone, interception-tools, input-remapper, and ours (passthrough, remap through a
+# small driver of the program's key path, and remap through kbcompanion itself). Each
 # figure lands in $KT_RESULTS as "PATH.KIND" files that bench/kernel/report.py reads.
 B="$KT_BUILD/bench"
 need "$B/kb-bench" "$B/kb-bench-remap" "$KT_DRIVER/vhidev" "$KT_DRIVER/vhidflt"
@@ -148,5 +149,9 @@ step "the guest's own timer: $MACRO_STEPS sleeps of 10 ms"
 bench sleeps "$MACRO_STEPS" 10 "$R/guest.sleeps" || true
 
 stop "$remap_pid" # writes the engine's stamps
+
+# --- ours through the real program ------------------------------------------------------------
+. "$KT_SCENARIO_DIR/program.sh"
+
 echo quit >&8
 pass

@@ -13,7 +13,8 @@ import sys
 PATHS = [
     ("baseline", "kernel alone (evdev of the keyboard)"),
     ("ours-passthrough", "ours, passthrough (vhidflt's uinput clone)"),
-    ("ours-remap", "ours, remap A to B (vhidflt, channel, engine, vhidev)"),
+    ("ours-remap", "ours, remap A to B (vhidflt, channel, engine, vhidev; key path driver)"),
+    ("ours-program", "ours, remap A to B through kbcompanion"),
     ("interception", "interception-tools passthrough"),
     ("input-remapper", "input-remapper A to B"),
 ]
@@ -129,12 +130,13 @@ def run_section(run):
                          f"p99 {fmt_us(pct(before, 99))}; from the engine to the virtual keyboard's event "
                          f"(VHidev's write, hidraw, vhidev, uhid) p50 {fmt_us(pct(after, 50))}, p99 {fmt_us(pct(after, 99))}.")
 
-    gaps = read_numbers(os.path.join(run, "ours.macro"))
-    if gaps:
-        dev = [abs(g - 10000) for g in gaps]
-        lines.append(f"\nMacro playback (mode 2, {len(gaps) + 1} steps of 10 ms): deviation of each gap from 10 ms: "
-                     f"p50 {fmt_us(pct(dev, 50))} ms, p99 {fmt_us(pct(dev, 99))} ms, max {fmt_us(max(dev))} ms "
-                     f"(gaps {fmt_us(min(gaps))} to {fmt_us(max(gaps))} ms).")
+    for name, who in (("ours.macro", "key path driver"), ("ours-program.macro", "kbcompanion")):
+        gaps = read_numbers(os.path.join(run, name))
+        if gaps:
+            dev = [abs(g - 10000) for g in gaps]
+            lines.append(f"\nMacro playback ({who}, mode 2, {len(gaps) + 1} steps of 10 ms): deviation of each gap "
+                         f"from 10 ms: p50 {fmt_us(pct(dev, 50))} ms, p99 {fmt_us(pct(dev, 99))} ms, "
+                         f"max {fmt_us(max(dev))} ms (gaps {fmt_us(min(gaps))} to {fmt_us(max(gaps))} ms).")
     sleeps = read_numbers(os.path.join(run, "guest.sleeps"))
     if sleeps:
         dev = [abs(g - 10000) for g in sleeps]
@@ -163,7 +165,7 @@ def plot(out, runs):
         ax.set_ylabel("fraction of keys at or below")
         ax.set_title(f"{nproc} virtual processor(s)")
         ax.grid(True, which="both", alpha=0.3)
-        ax.legend(fontsize=7, loc="lower right")
+        ax.legend(fontsize=7, loc="best")
     fig.tight_layout()
     fig.savefig(out, dpi=110)
     return True
