@@ -386,7 +386,7 @@ void FilterServer::UpdateReportAll()
     for (const auto& c : connections_)
         any = any || (c->reportAll && !c->dead);
     if (any != captures_.ReportAll())
-        components::Log("reporting %s keys", any ? "every" : "captured");
+        components::Log(any ? "reporting every key" : "reporting captured keys only");
     captures_.SetReportAll(any);
 }
 
