@@ -150,7 +150,10 @@ TEST_F(DaemonFixture, ReportAllKeysCopiesPassedKeysWithTheirTimeWhileItsConnecti
     ASSERT_TRUE(filterwire::DecodeKeyEvent(m->payload.data(), m->payload.size(), e));
     EXPECT_EQ(m->payload.size(), filterwire::kTimedKeyEventBytes);
     EXPECT_EQ(std::make_tuple(e.page, e.usage, e.pressed, e.timeUs), std::make_tuple(0x07, 0x05, true, 4'000'123'456ull));
-    ASSERT_EQ(keyboard_->clones->Frames().size(), 1u); // the system got B as well
+    // The system got B as well (the frame goes out just after the report).
+    for (int i = 0; i < 500 && keyboard_->clones->Frames().empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(keyboard_->clones->Frames().size(), 1u);
 
     // A client with room for 4 bytes gets the plain event.
     recorder->Request(filterwire::kCodeWaitEvent, {}, filterwire::kKeyEventBytes);
