@@ -231,6 +231,10 @@ void MacroRecordDlg::OnInitDialog()
     // 16.
     if (library_.type == 1)
         StartCapture();
+
+    // Enter confirms, as in any dialog.
+    if (SWindow* ok = FindChildByName2<SWindow>(QStringLiteral("btnOK")))
+        ok->setFocus();
 }
 
 LRESULT MacroRecordDlg::OnKeyEvent(std::uint32_t code, bool pressed, std::int64_t timeUs)
