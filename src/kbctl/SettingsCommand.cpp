@@ -1,11 +1,13 @@
 // kbctl settings DIR [--json]: loads the settings files of a folder exactly as the program
 // does at start-up and prints what was loaded.
 #include "kbctl/KbctlCommand.h"
+#include "kbctl/TerminalText.h"
 
 #include "settings/AppConfig.h"
 #include "settings/LedEffectConfig.h"
 #include "settings/MacroConfig.h"
 #include "settings/RecordConfig.h"
+#include "settings/SaveFailures.h"
 #include "settings/SettingsFolder.h"
 #include "settings/SideModelConfig.h"
 
@@ -168,18 +170,47 @@ std::string SideModelJson(const SideModelConfig& c)
     return out + "]}";
 }
 
-const char* ReadState(bool read, bool defaultsWritten)
+const char* ReadState(bool read)
 {
-    if (read)
+    return read ? "read" : "missing or unreadable, defaults kept";
+}
+
+// What became of a lighting file: read, replaced by the defaults, or left alone.
+std::string LightingState(const settings::FileLoadReport& load)
+{
+    if (load.parsed)
         return "read";
-    return defaultsWritten ? "missing or unreadable, defaults written" : "missing or unreadable, defaults kept";
+    std::string state;
+    switch (load.read) {
+    case settings::ReadStatus::Missing:
+        state = "missing";
+        break;
+    case settings::ReadStatus::Read:
+        state = "broken";
+        break;
+    default:
+        state = settings::DescribeReadStatus(load.read);
+        break;
+    }
+    if (!load.keptAs.empty())
+        state += ", kept as " + load.keptAs;
+    if (load.defaultsWritten)
+        return state + ", defaults written";
+    if (!load.saveError.empty())
+        return state + ", defaults NOT written: " + load.saveError;
+    return state + ", left as it is, defaults in memory only";
+}
+
+std::string Show(const std::string& name)
+{
+    return kbctl::TerminalText(name);
 }
 
 void PrintItems(const std::vector<MacroItem>& items, const char* indent)
 {
     for (const MacroItem& item : items)
         std::printf("%s0x%08x %-4s %6u ms  %s\n", indent, item.code, item.state ? "down" : "up", item.delay,
-                    item.name.c_str());
+                    Show(item.name).c_str());
 }
 
 void PrintText(const std::string& dir, bool configRead, const settings::LoadResults& loaded)
@@ -190,14 +221,14 @@ void PrintText(const std::string& dir, bool configRead, const settings::LoadResu
     const LedEffectConfig& effects = LedEffectConfig::Instance();
     const SideModelConfig& side = SideModelConfig::Instance();
 
-    std::printf("settings folder %s\n\n", dir.c_str());
-    std::printf("config.xml (%s)\n", ReadState(configRead, false));
+    std::printf("settings folder %s\n\n", Show(dir).c_str());
+    std::printf("config.xml (%s)\n", ReadState(configRead));
     std::printf("  language   %s\n", config.chinese ? "Chinese" : "English");
     std::printf("  keyboard   vid 0x%04x  pid 0x%04x  interface %d  subdevice %d\n", config.vid, config.pid,
                 config.interface, config.subdevice);
     std::printf("  media keys (%zu)\n", config.funkeys.size());
     for (size_t i = 0; i < config.funkeys.size(); ++i)
-        std::printf("    %2zu  0x%08x  %s\n", i, config.funkeys[i].code, config.funkeys[i].name.c_str());
+        std::printf("    %2zu  0x%08x  %s\n", i, config.funkeys[i].code, Show(config.funkeys[i].name).c_str());
     std::printf("  key combinations (%zu)\n", config.combkeys.size());
     for (size_t i = 0; i < config.combkeys.size(); ++i) {
         std::string codes;
@@ -207,30 +238,30 @@ void PrintText(const std::string& dir, bool configRead, const settings::LoadResu
                           static_cast<unsigned>(p.code), p.delay);
             codes += pair;
         }
-        std::printf("    %2zu  %-16s %s\n", i, config.combkeys[i].name.c_str(), codes.c_str());
+        std::printf("    %2zu  %-16s %s\n", i, Show(config.combkeys[i].name).c_str(), codes.c_str());
     }
 
-    std::printf("\nmacro.xml (%s)\n", ReadState(loaded.macro, false));
+    std::printf("\nmacro.xml (%s)\n", ReadState(loaded.macro));
     std::printf("  type %u  repeat %u  delay %u  mode %u  media %u  function %u  skcode 0x%08x  group %d  play %d\n",
                 macro.type, macro.repeat, macro.delay, macro.mode, macro.media, macro.function, macro.skcode,
                 macro.group, macro.play);
     std::printf("  groups (%d)\n", macro.GroupCount());
     for (int i = 0; i < macro.GroupCount(); ++i) {
         const MacroGroup& g = *macro.Group(i);
-        std::printf("    %2d  %s (%d steps)\n", i, g.Name().c_str(), g.ItemCount());
+        std::printf("    %2d  %s (%d steps)\n", i, Show(g.Name()).c_str(), g.ItemCount());
         PrintItems(g.Items(), "          ");
     }
 
-    std::printf("\nrecord.xml (%s)\n", ReadState(loaded.record, false));
+    std::printf("\nrecord.xml (%s)\n", ReadState(loaded.record));
     std::printf("  assigned keys (%zu)\n", record.Records().size());
     for (const KeyRecord& r : record.Records()) {
         std::printf("    0x%08x %-10s -> %s  (type %d, play %d, repeat %d, %zu steps)\n",
-                    static_cast<unsigned>(r.code), r.name.c_str(), r.group.c_str(), r.type, r.play, r.repeat,
+                    static_cast<unsigned>(r.code), Show(r.name).c_str(), Show(r.group).c_str(), r.type, r.play, r.repeat,
                     r.items.size());
         PrintItems(r.items, "          ");
     }
 
-    std::printf("\nledeffect.xml (%s)\n", ReadState(loaded.ledEffect, true));
+    std::printf("\nledeffect.xml (%s)\n", LightingState(effects.LastLoad()).c_str());
     if (effects.Current() == LedEffectConfig::kNoCurrent)
         std::printf("  current effect  none\n");
     else
@@ -241,7 +272,7 @@ void PrintText(const std::string& dir, bool configRead, const settings::LoadResu
                     e.direction, e.selection);
     }
 
-    std::printf("\nsidemodel.xml (%s)\n", ReadState(loaded.sideModel, true));
+    std::printf("\nsidemodel.xml (%s)\n", LightingState(side.LastLoad()).c_str());
     std::printf("  current mode  %d\n", side.Current());
     for (int i = 0; i < SideModelConfig::kEntryCount; ++i)
         std::printf("    %2d  brightness %d\n", i, side.Entry(i)->Brightness());
@@ -269,16 +300,23 @@ int RunSettings(const kbctl::Options& options, const std::vector<std::string>& a
     const bool configRead = AppConfig::Instance().LoadFile(settings::FilePath(settings::kConfigFile));
     const settings::LoadResults loaded = settings::LoadUserSettings();
 
+    // Defaults that could not be written, or a lighting file left alone because it is no
+    // regular file, are a failure: the folder does not hold what was printed. The reasons
+    // are already on stderr.
+    const auto usable = [](const settings::FileLoadReport& load) { return load.parsed || load.defaultsWritten; };
+    const bool complete = settings::SaveFailures::Count() == 0 && usable(LedEffectConfig::Instance().LastLoad())
+        && usable(SideModelConfig::Instance().LastLoad());
+    const int status = complete ? 0 : 1;
     if (!options.json) {
         PrintText(dir, configRead, loaded);
-        return 0;
+        return status;
     }
     const std::string json = "{\"config\":" + ConfigJson(AppConfig::Instance())
         + ",\"macro\":" + MacroJson(MacroConfig::Instance()) + ",\"record\":" + RecordJson(RecordConfig::Instance())
         + ",\"ledeffect\":" + LedEffectJson(LedEffectConfig::Instance())
         + ",\"sidemodel\":" + SideModelJson(SideModelConfig::Instance()) + "}\n";
     std::fwrite(json.data(), 1, json.size(), stdout);
-    return 0;
+    return status;
 }
 
 const kbctl::Registration registration({"settings", "DIR [--json]",

@@ -4,9 +4,10 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdlib>
+#include <csignal>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
-#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +15,8 @@
 namespace settings {
 
 namespace {
+
+constexpr char kTemporaryMark[] = ".tmp-";
 
 std::atomic<AtomicFileWriter::Fault> injectedFault{AtomicFileWriter::Fault::None};
 std::atomic<unsigned> temporaryCounter{0};
@@ -46,6 +49,27 @@ private:
     int fd_;
 };
 
+// Owns one directory stream.
+class FolderListing {
+public:
+    explicit FolderListing(int fd) : dir_(fd >= 0 ? ::fdopendir(fd) : nullptr)
+    {
+        if (fd >= 0 && dir_ == nullptr)
+            ::close(fd);
+    }
+    ~FolderListing()
+    {
+        if (dir_)
+            ::closedir(dir_);
+    }
+    FolderListing(const FolderListing&) = delete;
+    FolderListing& operator=(const FolderListing&) = delete;
+    DIR* Get() const { return dir_; }
+
+private:
+    DIR* dir_;
+};
+
 bool WriteAll(int fd, std::string_view data)
 {
     size_t done = 0;
@@ -63,29 +87,81 @@ bool WriteAll(int fd, std::string_view data)
     return true;
 }
 
-// Creates a fresh temporary file beside PATH. The mode 0666 lets the umask decide, as for
-// any newly created file.
-int CreateTemporary(const std::string& path, std::string& temporaryPath)
+bool AllDigits(std::string_view text)
+{
+    if (text.empty() || text.size() > 10)
+        return false;
+    for (const char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+// The process id of a temporary name NAME.tmp-PID-N, or 0 when NAME is not one.
+pid_t TemporaryOwner(std::string_view name)
+{
+    const size_t mark = name.rfind(kTemporaryMark);
+    if (mark == std::string_view::npos || mark == 0)
+        return 0;
+    const std::string_view rest = name.substr(mark + std::strlen(kTemporaryMark));
+    const size_t dash = rest.find('-');
+    if (dash == std::string_view::npos || !AllDigits(rest.substr(0, dash)) || !AllDigits(rest.substr(dash + 1)))
+        return 0;
+    const long pid = std::stol(std::string(rest.substr(0, dash)));
+    return pid > 0 && pid <= 0x3fffffff ? static_cast<pid_t>(pid) : 0;
+}
+
+// Removes the temporary files of saves whose process is gone (killed mid-save). Files of
+// live processes, including this one, are left alone: they may be saving right now.
+void RemoveStaleTemporaries(int folder)
+{
+    FolderListing listing(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!listing.Get())
+        return;
+    const pid_t self = ::getpid();
+    while (const dirent* entry = ::readdir(listing.Get())) {
+        const pid_t owner = TemporaryOwner(entry->d_name);
+        if (owner == 0 || owner == self)
+            continue;
+        if (::kill(owner, 0) == 0 || errno != ESRCH)
+            continue;
+        struct stat st {};
+        if (::fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            (void)::unlinkat(folder, entry->d_name, 0);
+    }
+}
+
+// Creates a fresh temporary file NAME.tmp-PID-N in FOLDER. The mode 0666 lets the umask
+// decide, as for any newly created file.
+int CreateTemporary(int folder, const std::string& name, std::string& temporaryName)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporaryPath = path + ".tmp-" + std::to_string(::getpid()) + "-"
+        temporaryName = name + kTemporaryMark + std::to_string(::getpid()) + "-"
             + std::to_string(temporaryCounter.fetch_add(1, std::memory_order_relaxed));
-        const int fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::openat(folder, temporaryName.c_str(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
     return -1;
 }
 
-// The file a write to PATH lands in: through a symbolic link, the file it points to, so
-// that the link survives the rename. A dangling or unreadable link is replaced itself.
-std::string WriteTarget(const std::string& path)
+std::string BaseName(const std::string& path)
 {
-    struct stat link {};
-    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
-        return path;
-    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
-    return resolved ? std::string(resolved.get()) : path;
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool Fail(std::string* reason, const std::string& why)
+{
+    if (reason)
+        *reason = why;
+    return false;
+}
+
+std::string ErrorText(int error)
+{
+    return std::strerror(error);
 }
 
 } // namespace
@@ -95,41 +171,78 @@ void AtomicFileWriter::InjectFaultForTesting(Fault fault)
     injectedFault.store(fault, std::memory_order_relaxed);
 }
 
-bool AtomicFileWriter::Write(const std::string& requestedPath, std::string_view contents)
+bool AtomicFileWriter::Write(const std::string& path, std::string_view contents, std::string* reason)
 {
-    if (requestedPath.empty())
-        return false;
-    const std::string path = WriteTarget(requestedPath);
+    const std::string name = BaseName(path);
+    if (name.empty() || name == "." || name == "..")
+        return Fail(reason, "no file name");
 
-    // A file this process may not write is not replaced either: writing it in place would
-    // fail, and the user may have made it read-only on purpose.
-    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
-        return false;
+    // Everything below works relative to the folder, and nothing in it follows a link at
+    // the file's own name: a link planted there cannot redirect a save by root.
+    FileDescriptor folder(::open(platform::FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.Valid())
+        return Fail(reason, "cannot open its folder: " + ErrorText(errno));
+    struct stat folderStat {};
+    if (::fstat(folder.Get(), &folderStat) != 0)
+        return Fail(reason, "cannot examine its folder: " + ErrorText(errno));
 
-    std::string temporaryPath;
-    FileDescriptor file(CreateTemporary(path, temporaryPath));
-    if (!file.Valid())
-        return false;
-
-    // A replaced file keeps the permissions the user gave it.
     struct stat old {};
-    if (::stat(path.c_str(), &old) == 0)
-        (void)::fchmod(file.Get(), old.st_mode & 07777);
-
-    bool ok = !Injected(Fault::Write) && WriteAll(file.Get(), contents);
-    ok = ok && !Injected(Fault::Sync) && ::fsync(file.Get()) == 0;
-    ok = file.Close() && ok;
-    ok = ok && !Injected(Fault::Rename) && ::rename(temporaryPath.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temporaryPath.c_str());
-        return false;
+    const bool exists = ::fstatat(folder.Get(), name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!exists && errno != ENOENT)
+        return Fail(reason, ErrorText(errno));
+    const bool root = ::geteuid() == 0;
+    if (exists) {
+        if (S_ISLNK(old.st_mode))
+            return Fail(reason, "it is a symbolic link (settings are never written through links)");
+        if (!S_ISREG(old.st_mode))
+            return Fail(reason, "it is not a regular file");
+        if (!root && old.st_uid != ::geteuid())
+            return Fail(reason, "it belongs to another user");
+        // A file this process may not write is not replaced either: writing it in place
+        // would fail, and the user may have made it read-only on purpose.
+        if (::faccessat(folder.Get(), name.c_str(), W_OK, AT_EACCESS) != 0)
+            return Fail(reason, "it is read-only");
     }
+
+    RemoveStaleTemporaries(folder.Get());
+
+    std::string temporaryName;
+    FileDescriptor file(CreateTemporary(folder.Get(), name, temporaryName));
+    if (!file.Valid())
+        return Fail(reason, "cannot create a file in its folder: " + ErrorText(errno));
+    const auto discard = [&](const std::string& why) {
+        file.Close();
+        ::unlinkat(folder.Get(), temporaryName.c_str(), 0);
+        return Fail(reason, why);
+    };
+
+    // Ownership first (a chown clears set-id bits), then the permissions the user gave the
+    // file. Root keeps the owner so that the user's own later saves still work; a new file
+    // root creates in a user's folder is the user's.
+    if (exists) {
+        if (root && ::fchown(file.Get(), old.st_uid, old.st_gid) != 0)
+            return discard("cannot keep its owner: " + ErrorText(errno));
+        if (!root)
+            (void)::fchown(file.Get(), static_cast<uid_t>(-1), old.st_gid);
+        (void)::fchmod(file.Get(), old.st_mode & 07777);
+    } else if (root && folderStat.st_uid != 0) {
+        if (::fchown(file.Get(), folderStat.st_uid, folderStat.st_gid) != 0)
+            return discard("cannot give it to the folder's owner: " + ErrorText(errno));
+    }
+
+    if (Injected(Fault::Write) || !WriteAll(file.Get(), contents))
+        return discard("write failed: " + ErrorText(Injected(Fault::Write) ? EIO : errno));
+    if (Injected(Fault::Sync) || ::fsync(file.Get()) != 0)
+        return discard("flush to disk failed: " + ErrorText(Injected(Fault::Sync) ? EIO : errno));
+    if (!file.Close())
+        return discard("write failed: " + ErrorText(errno));
+    if (Injected(Fault::Rename)
+        || ::renameat(folder.Get(), temporaryName.c_str(), folder.Get(), name.c_str()) != 0)
+        return discard("cannot replace it: " + ErrorText(Injected(Fault::Rename) ? EIO : errno));
 
     // Make the rename itself durable; the new contents are already safe, so a folder that
     // cannot be synced does not turn the save into a failure.
-    FileDescriptor folder(::open(platform::FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.Valid())
-        (void)::fsync(folder.Get());
+    (void)::fsync(folder.Get());
     return true;
 }
 

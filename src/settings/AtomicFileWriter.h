@@ -11,10 +11,15 @@ namespace settings {
 // file behind: readers see either the old file or the new one.
 class AtomicFileWriter {
 public:
-    // True when PATH now holds CONTENTS. On false the previous file (if any) is untouched
-    // and no temporary file is left behind. A symbolic link is written through (the file
-    // it points to is replaced); a file this process may not write is refused.
-    static bool Write(const std::string& path, std::string_view contents);
+    // True when PATH now holds CONTENTS. On false the previous file (if any) is untouched,
+    // no temporary file is left behind and REASON (when given) says why, for example "it
+    // is a symbolic link". Only a regular file is ever replaced: a symbolic link, FIFO or
+    // device at the name is refused, never written through, and so is a file this
+    // process may not write or (unless it runs as root) one owned by another user. A
+    // replaced file keeps its permissions and, when root saves, its owner; a new file
+    // that root creates in another user's folder belongs to that user. Temporary files
+    // that dead processes left in the folder are removed first.
+    static bool Write(const std::string& path, std::string_view contents, std::string* reason = nullptr);
 
     // Test support: makes every following Write fail at the given step until reset to None.
     enum class Fault { None, Write, Sync, Rename };

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "settings/BrokenFileKeeper.h"
+#include "settings/FileLoadReport.h"
 #include "settings/XmlFile.h"
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <pugixml.hpp>
 #include <string>
 
@@ -21,20 +24,36 @@ public:
     LightingConfigBase(const LightingConfigBase&) = delete;
     LightingConfigBase& operator=(const LightingConfigBase&) = delete;
 
-    // Reads the file at PATH and keeps the path for Save. When the file cannot be read,
-    // writes the defaults to it and returns false; a null path returns false and changes
-    // nothing. An empty path names no file: it gets the defaults, which cannot be saved.
+    // Reads the file at PATH and keeps the path for Save. When there is no file, writes
+    // the defaults to it and returns false; a null path returns false and changes nothing.
+    // An empty path names no file: it gets the defaults, which cannot be saved. A file that
+    // is not well-formed is first kept beside it (KeepBrokenFile), then replaced by the
+    // defaults; a file that cannot be kept, read or is no regular file is left alone and
+    // the defaults stay in memory. LastLoad() tells which.
     bool Load(const char* path)
     {
         if (path == nullptr)
             return false;
         path_ = path;
+        lastLoad_ = settings::FileLoadReport{};
 
         pugi::xml_document doc;
-        if (!settings::LoadXmlFile(doc, path_)) {
-            Reset();
+        if (!settings::LoadXmlFile(doc, path_, pugi::encoding_utf8, &lastLoad_.read)) {
+            const settings::ReadStatus read = lastLoad_.read;
+            bool replace = read == settings::ReadStatus::Missing;
+            if (read == settings::ReadStatus::Read || read == settings::ReadStatus::TooLarge) {
+                lastLoad_.keptAs = settings::KeepBrokenFile(path_);
+                replace = !lastLoad_.keptAs.empty();
+            }
+            Derived().ApplyDefaults();
+            if (replace)
+                lastLoad_.defaultsWritten = SaveAndExplain(&lastLoad_.saveError);
+            else if (read != settings::ReadStatus::Missing)
+                std::fprintf(stderr, "%s is %s: left as it is, the defaults are used\n", path_.c_str(),
+                             settings::DescribeReadStatus(read));
             return false;
         }
+        lastLoad_.parsed = true;
         const pugi::xml_node effect = doc.child("effect");
         // Read unsigned, so a saved -1 is far above the limit as well.
         const std::uint32_t sel = settings::AttributeUnsigned(effect, "sel", 10);
@@ -53,17 +72,7 @@ public:
     bool Load(const std::string& path) { return Load(path.c_str()); }
 
     // Rewrites the whole file; false when it could not be written (the old file stays).
-    bool Save() const
-    {
-        pugi::xml_document doc;
-        pugi::xml_node effect = doc.append_child("effect");
-        settings::AppendSigned(effect, "sel", current);
-        for (const ENTRY& e : entries_) {
-            pugi::xml_node item = effect.append_child("item");
-            static_cast<const DERIVED&>(*this).WriteEntry(item, e);
-        }
-        return settings::SaveXmlFile(doc, path_);
-    }
+    bool Save() const { return SaveAndExplain(nullptr); }
 
     // Entry 0 to COUNT - 1; -1 means current. Null for any other index (and for -1 while
     // current selects no entry). Change entries in place, then call Save.
@@ -93,6 +102,7 @@ public:
     }
 
     const std::string& Path() const { return path_; }
+    const settings::FileLoadReport& LastLoad() const { return lastLoad_; }
 
     // The current entry; the lighting panel may set it directly and then call Save.
     std::int32_t current = 0;
@@ -104,7 +114,20 @@ protected:
     std::array<ENTRY, COUNT> entries_{};
 
 private:
+    bool SaveAndExplain(std::string* reason) const
+    {
+        pugi::xml_document doc;
+        pugi::xml_node effect = doc.append_child("effect");
+        settings::AppendSigned(effect, "sel", current);
+        for (const ENTRY& e : entries_) {
+            pugi::xml_node item = effect.append_child("item");
+            static_cast<const DERIVED&>(*this).WriteEntry(item, e);
+        }
+        return settings::SaveXmlFile(doc, path_, reason);
+    }
+
     DERIVED& Derived() { return static_cast<DERIVED&>(*this); }
 
     std::string path_;
+    settings::FileLoadReport lastLoad_;
 };

@@ -2,6 +2,7 @@
 
 #include "settings/AtomicFileWriter.h"
 #include "settings/NumberText.h"
+#include "settings/SaveFailures.h"
 
 namespace settings {
 
@@ -19,16 +20,35 @@ public:
 } // namespace
 
 pugi::xml_parse_result LoadXmlFile(pugi::xml_document& doc, const std::string& path,
-                                   pugi::xml_encoding encoding)
+                                   pugi::xml_encoding encoding, ReadStatus* status)
 {
-    return doc.load_file(path.c_str(), pugi::parse_default, encoding);
+    std::string contents;
+    const ReadStatus read = ReadSettingsFile(path, contents);
+    if (status)
+        *status = read;
+    if (read != ReadStatus::Read) {
+        doc.reset();
+        pugi::xml_parse_result failed;
+        failed.status = read == ReadStatus::Missing ? pugi::status_file_not_found : pugi::status_io_error;
+        return failed;
+    }
+    return doc.load_buffer(contents.data(), contents.size(), pugi::parse_default, encoding);
 }
 
-bool SaveXmlFile(const pugi::xml_document& doc, const std::string& path)
+bool SaveXmlFile(const pugi::xml_document& doc, const std::string& path, std::string* reason)
 {
     StringWriter writer;
     doc.save(writer, "\t", pugi::format_default, pugi::encoding_utf8);
-    return AtomicFileWriter::Write(path, writer.text);
+    std::string why;
+    if (AtomicFileWriter::Write(path, writer.text, &why))
+        return true;
+    // An empty path names no file (settings not loaded from anywhere): nothing on disk is
+    // lost, so there is nothing to report.
+    if (!path.empty())
+        SaveFailures::Record(path, why);
+    if (reason)
+        *reason = why;
+    return false;
 }
 
 std::string AttributeText(const pugi::xml_node& node, const char* name)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/SettingsFileReader.h"
+
 #include <cstdint>
 #include <pugixml.hpp>
 #include <string>
@@ -7,14 +9,18 @@
 namespace settings {
 
 // Reads PATH into DOC with the parser's default options. config.xml lets the parser
-// detect the encoding; the other settings files are UTF-8.
+// detect the encoding; the other settings files are UTF-8. Only a regular file of at most
+// kMaxSettingsFileSize is read (ReadSettingsFile); STATUS, when given, says how reading
+// went (Read with a failed result: the file is not well-formed XML).
 pugi::xml_parse_result LoadXmlFile(pugi::xml_document& doc, const std::string& path,
-                                   pugi::xml_encoding encoding = pugi::encoding_utf8);
+                                   pugi::xml_encoding encoding = pugi::encoding_utf8,
+                                   ReadStatus* status = nullptr);
 
 // Writes DOC to PATH as UTF-8 with an XML declaration and one tab per level, replacing
 // the file whole (AtomicFileWriter). False when the file could not be written; the
-// previous file is then untouched.
-bool SaveXmlFile(const pugi::xml_document& doc, const std::string& path);
+// previous file is then untouched, the failure is recorded in SaveFailures and REASON
+// (when given) says why.
+bool SaveXmlFile(const pugi::xml_document& doc, const std::string& path, std::string* reason = nullptr);
 
 // Attribute readers of the settings files: MISSING when the attribute is absent,
 // otherwise the text converted leniently (NumberText.h).

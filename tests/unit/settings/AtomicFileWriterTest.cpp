@@ -145,24 +145,113 @@ TEST(AtomicFileWriter, FileWithoutWritePermissionIsNotReplaced)
     EXPECT_EQ(Entries(dir), std::vector<std::string>{"f.xml"});
 }
 
-// Writing through a symbolic link replaces the file it points to and keeps the link; a
-// dangling link has no file behind it and is replaced itself.
-TEST(AtomicFileWriter, SymbolicLinksAreWrittenThrough)
+// Only a regular file is ever replaced. Whatever else sits at the name (a link to a file
+// elsewhere, a dangling link, a FIFO, a folder) stays as it is, and so does what a link
+// points to: as root, a save through a link could replace any file of the system.
+TEST(AtomicFileWriter, NeverWritesThroughLinksOrOntoSpecialFiles)
 {
     TempFolder dir;
-    std::filesystem::create_directory(dir.File("store"));
-    dir.Write("store/f.xml", "previous contents");
-    std::filesystem::create_symlink("store/f.xml", dir.File("f.xml"));
-    std::filesystem::create_symlink("store/none.xml", dir.File("dangling.xml"));
+    std::filesystem::create_directory(dir.File("elsewhere"));
+    dir.Write("elsewhere/target", "someone else's file");
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+    };
+    const Case cases[] = {
+        {"link to a file", [&] { std::filesystem::create_symlink(dir.File("elsewhere/target"), dir.File("f.xml")); }},
+        {"dangling link", [&] { std::filesystem::create_symlink(dir.File("elsewhere/none"), dir.File("f.xml")); }},
+        {"FIFO", [&] { ASSERT_EQ(::mkfifo(dir.File("f.xml").c_str(), 0666), 0); }},
+        {"folder", [&] { std::filesystem::create_directory(dir.File("f.xml")); }},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(dir.File("f.xml"));
+        c.plant();
+        const auto typeBefore = std::filesystem::symlink_status(dir.File("f.xml")).type();
+        std::string reason;
+        EXPECT_FALSE(AtomicFileWriter::Write(dir.File("f.xml"), "new", &reason)) << c.what;
+        EXPECT_FALSE(reason.empty()) << c.what;
+        EXPECT_EQ(std::filesystem::symlink_status(dir.File("f.xml")).type(), typeBefore) << c.what;
+        EXPECT_EQ(dir.Read("elsewhere/target"), "someone else's file") << c.what;
+        EXPECT_FALSE(dir.Exists("elsewhere/none")) << c.what;
+        EXPECT_EQ(Entries(dir), (std::vector<std::string>{"elsewhere", "f.xml"})) << c.what;
+    }
+}
+
+// Temporary files of saves killed half-way are removed by the next save into the folder;
+// those of live processes (they may be saving right now) and other names are kept.
+TEST(AtomicFileWriter, NextSaveRemovesTemporariesOfDeadProcesses)
+{
+    TempFolder dir;
+    const pid_t dead = ::fork();
+    if (dead == 0)
+        ::_exit(0);
+    ASSERT_GT(dead, 0);
+    ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+    const std::string deadTemporary = "macro.xml.tmp-" + std::to_string(dead) + "-7";
+    const std::string liveTemporary = "record.xml.tmp-" + std::to_string(::getppid()) + "-0";
+    dir.Write(deadTemporary, std::string(4096, 'x'));
+    dir.Write(liveTemporary, "saving right now");
+    dir.Write("notes.tmp-abc-1", "not ours");
 
     ASSERT_TRUE(AtomicFileWriter::Write(dir.File("f.xml"), "new"));
-    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("f.xml")));
-    EXPECT_EQ(dir.Read("store/f.xml"), "new");
+    EXPECT_EQ(Entries(dir), (std::vector<std::string>{"f.xml", "notes.tmp-abc-1", liveTemporary}));
+}
 
-    ASSERT_TRUE(AtomicFileWriter::Write(dir.File("dangling.xml"), "fresh"));
-    EXPECT_FALSE(std::filesystem::is_symlink(dir.File("dangling.xml")));
-    EXPECT_EQ(dir.Read("dangling.xml"), "fresh");
-    EXPECT_EQ(Entries(dir), (std::vector<std::string>{"dangling.xml", "f.xml", "store"}));
+// Root saving a user's file keeps the user as its owner, and a file root creates in the
+// user's folder is the user's, so that the user's own later saves still work.
+TEST(AtomicFileWriter, SaveByRootKeepsTheOwner)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give files away";
+    TempFolder dir;
+    dir.Write("f.xml", "old");
+    ASSERT_EQ(::chown(dir.File("f.xml").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(dir.File("f.xml").c_str(), 0640), 0);
+    ASSERT_TRUE(AtomicFileWriter::Write(dir.File("f.xml"), "new"));
+    ASSERT_EQ(::chown(dir.Path().c_str(), 65534, 65534), 0);
+    ASSERT_TRUE(AtomicFileWriter::Write(dir.File("fresh.xml"), "fresh"));
+    for (const char* name : {"f.xml", "fresh.xml"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(dir.File(name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 65534u) << name;
+        EXPECT_EQ(st.st_gid, 65534u) << name;
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.File("f.xml").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+    // And the user can save it again afterwards.
+    const int status = ExitStatusInChild([&] {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            return 2;
+        return AtomicFileWriter::Write(dir.File("f.xml"), "by the user") ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(dir.Read("f.xml"), "by the user");
+}
+
+// A user does not replace another user's file, even one the folder lets them replace: the
+// file would change owner behind the other user's back.
+TEST(AtomicFileWriter, FileOfAnotherUserIsNotReplaced)
+{
+    TempFolder dir;
+    dir.Write("f.xml", "previous contents");
+    ASSERT_EQ(::chmod(dir.File("f.xml").c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0777), 0);
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as a second user";
+    const uid_t other = 65534;
+    const int status = ExitStatusInChild([&] {
+        if (::setgid(other) != 0 || ::setuid(other) != 0)
+            return 2;
+        std::string reason;
+        if (AtomicFileWriter::Write(dir.File("f.xml"), "new", &reason))
+            return 1;
+        return reason == "it belongs to another user" ? 0 : 3;
+    });
+    EXPECT_EQ(status, 0) << "1: replaced, 2: could not drop privileges, 3: another reason";
+    EXPECT_EQ(dir.Read("f.xml"), "previous contents");
+    EXPECT_EQ(Entries(dir), std::vector<std::string>{"f.xml"});
 }
 
 TEST(AtomicFileWriter, SettingsSaveReportsTheFailureAndKeepsMemoryAndFile)

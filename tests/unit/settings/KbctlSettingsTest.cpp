@@ -11,6 +11,9 @@
 #include <QStringList>
 
 #include <filesystem>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -162,4 +165,78 @@ TEST(KbctlSettings, MissingOrBadFolderIsAUsageError)
         EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
         EXPECT_TRUE(run.err.endsWith('\n'));
     }
+}
+
+// Whatever the folder holds in place of a lighting file, kbctl finishes (a FIFO once hung
+// it), never writes through a link, and says honestly whether the defaults were written.
+TEST(KbctlSettings, ReportsWhatBecameOfEachLightingFile)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const TempFolder&)> plant;
+        int exitCode;
+        const char* state;
+    };
+    const Case cases[] = {
+        {"broken file", [](const TempFolder& d) { d.Write("ledeffect.xml", "<effect sel="); }, 0,
+         "ledeffect.xml (broken, kept as ledeffect.xml.broken-"},
+        {"link to another file",
+         [](const TempFolder& d) { std::filesystem::create_symlink(d.File("outside"), d.File("ledeffect.xml")); }, 1,
+         "ledeffect.xml (not a regular file, left as it is, defaults in memory only)"},
+        {"FIFO", [](const TempFolder& d) { ASSERT_EQ(::mkfifo(d.File("ledeffect.xml").c_str(), 0666), 0); }, 1,
+         "ledeffect.xml (not a regular file, left as it is, defaults in memory only)"},
+        {"nothing", [](const TempFolder&) {}, 0, "ledeffect.xml (missing, defaults written)"},
+    };
+    for (const Case& c : cases) {
+        TempFolder dir;
+        dir.Write("outside", "not a settings file");
+        c.plant(dir);
+        const KbctlRun run = Kbctl({"settings", QString::fromStdString(dir.Path())});
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.what << "\n" << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains(c.state)) << c.what << "\n" << run.out.toStdString();
+        EXPECT_EQ(dir.Read("outside"), "not a settings file") << c.what;
+        if (c.exitCode != 0) {
+            EXPECT_TRUE(run.err.contains("ledeffect.xml")) << c.what;
+        }
+    }
+}
+
+// Defaults that cannot be written are not reported as written: exit status 1, the reason
+// on stderr. The folder is read-only for the user kbctl runs as.
+TEST(KbctlSettings, DefaultsThatCannotBeWrittenAreAFailure)
+{
+    TempFolder dir;
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0555), 0);
+    QProcess p;
+    if (::geteuid() == 0) {
+        // As root the folder's mode does not stop the write: run kbctl as nobody.
+        p.setChildProcessModifier([] {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(99);
+        });
+    }
+    p.start(QStringLiteral(KB_APP_DIR "/kbctl"), {"settings", QString::fromStdString(dir.Path())});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QByteArray out = p.readAllStandardOutput();
+    const QByteArray err = p.readAllStandardError();
+    ::chmod(dir.Path().c_str(), 0700);
+    EXPECT_EQ(p.exitCode(), 1) << err.toStdString();
+    EXPECT_TRUE(out.contains("ledeffect.xml (missing, defaults NOT written: cannot create a file in its folder"))
+        << out.toStdString();
+    EXPECT_TRUE(err.contains("ledeffect.xml was not saved")) << err.toStdString();
+    EXPECT_FALSE(dir.Exists("ledeffect.xml"));
+}
+
+// Names come from the files: control bytes in them reach the terminal escaped.
+TEST(KbctlSettings, TextOutputEscapesControlBytes)
+{
+    TempFolder dir;
+    dir.Write("config.xml", "<?xml version=\"1.0\"?>\n<funkey><key name=\"red\x1b[31m\xc2\x9b bell\x07 \xc3\xa9\" "
+                            "code=\"c00e9\"/></funkey>\n");
+    const KbctlRun run = Kbctl({"settings", QString::fromStdString(dir.Path())});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_FALSE(run.out.contains('\x1b'));
+    EXPECT_FALSE(run.out.contains('\x07'));
+    EXPECT_FALSE(run.out.contains("\xc2\x9b"));
+    EXPECT_TRUE(run.out.contains("red\\x1b[31m\\xc2\\x9b bell\\x07 \xc3\xa9")) << run.out.toStdString();
 }

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <filesystem>
+#include <sys/stat.h>
+#include <vector>
 #include <string>
 
 namespace {
@@ -40,6 +44,51 @@ TEST(LedEffectConfig, MissingOrMalformedFileIsReplacedByDefaults)
         EXPECT_EQ(reread.Current(), 20);
         EXPECT_EQ(Bytes(reread.Entry(19)), (std::array<int, 4>{13, 0, 0, 0}));
     }
+}
+
+// A file the user had is never lost to the defaults: an unparsable one is kept beside
+// them (the newest three copies), and a FIFO or link is left exactly as it is.
+TEST(LedEffectConfig, BrokenFileIsKeptBeforeTheDefaultsReplaceIt)
+{
+    TempFolder dir;
+    for (int round = 0; round < 5; ++round) {
+        dir.Write("ledeffect.xml", "<effect sel=\"3\"><item brightness=\"" + std::to_string(round));
+        LedEffectConfig c;
+        EXPECT_FALSE(c.Load(dir.File("ledeffect.xml")));
+        EXPECT_TRUE(c.LastLoad().defaultsWritten);
+        ASSERT_FALSE(c.LastLoad().keptAs.empty());
+        EXPECT_EQ(dir.Read(c.LastLoad().keptAs),
+                  "<effect sel=\"3\"><item brightness=\"" + std::to_string(round));
+    }
+    std::vector<std::string> copies;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+        if (e.path().filename().string().rfind("ledeffect.xml.broken-", 0) == 0)
+            copies.push_back(dir.Read(e.path().filename().string()));
+    std::sort(copies.begin(), copies.end());
+    EXPECT_EQ(copies, (std::vector<std::string>{"<effect sel=\"3\"><item brightness=\"2",
+                                                "<effect sel=\"3\"><item brightness=\"3",
+                                                "<effect sel=\"3\"><item brightness=\"4"}));
+    LedEffectConfig reread;
+    EXPECT_TRUE(reread.Load(dir.File("ledeffect.xml")));
+}
+
+TEST(LedEffectConfig, FifoOrLinkAtTheNameIsLeftAlone)
+{
+    TempFolder dir;
+    dir.Write("outside", "not a settings file");
+    ASSERT_EQ(::mkfifo(dir.File("fifo.xml").c_str(), 0666), 0);
+    std::filesystem::create_symlink(dir.File("outside"), dir.File("link.xml"));
+    for (const char* name : {"fifo.xml", "link.xml"}) {
+        const auto type = std::filesystem::symlink_status(dir.File(name)).type();
+        LedEffectConfig c; // a FIFO must not block this load
+        EXPECT_FALSE(c.Load(dir.File(name))) << name;
+        EXPECT_EQ(c.LastLoad().read, settings::ReadStatus::NotRegularFile) << name;
+        EXPECT_FALSE(c.LastLoad().defaultsWritten) << name;
+        EXPECT_EQ(c.Current(), 20) << name; // the defaults, in memory
+        EXPECT_FALSE(c.Save()) << name;
+        EXPECT_EQ(std::filesystem::symlink_status(dir.File(name)).type(), type) << name;
+    }
+    EXPECT_EQ(dir.Read("outside"), "not a settings file");
 }
 
 TEST(LedEffectConfig, NullPathChangesNothingAndAnEmptyPathGetsUnsavableDefaults)
