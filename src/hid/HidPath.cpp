@@ -14,8 +14,7 @@ namespace hid {
 
 namespace {
 
-// Hexadecimal conversion as the C library does it: leading blanks and a sign accepted,
-// stops at the first character that is not a hex digit; an empty group is absent (-1).
+// Hexadecimal conversion of a group of hex digits; an empty group is absent (-1).
 int32_t ConvertGroup(const std::ssub_match& group)
 {
     if (!group.matched || group.length() == 0)
@@ -31,10 +30,12 @@ bool ParseHidDevicePath(const std::string& path, int32_t* vendorId, int32_t* pro
 {
     // The repetition counts of the interface and collection parts stand outside their
     // groups, so those groups capture one character: kept so for compatibility of
-    // configured numbers with existing config.xml files.
-    const std::regex expression(
-        R"(hid#vid_([\da-zA-Z]{4})&pid_([\da-zA-Z]{4})(&rev_([\da-zA-Z]){4})?(&mi_([\da-zA-Z]){2})?(&col([\da-zA-Z]){2})?)",
-        std::regex::ECMAScript | std::regex::icase);
+    // configured numbers with existing config.xml files. Only hex digits are accepted:
+    // "vid_ZZZZ" is no vendor id, not vendor 0. Compiled once: building the automaton
+    // costs far more than a search.
+    static const std::regex expression(
+        R"(hid#vid_([\da-fA-F]{4})&pid_([\da-fA-F]{4})(&rev_([\da-fA-F]){4})?(&mi_([\da-fA-F]){2})?(&col([\da-fA-F]){2})?)",
+        std::regex::ECMAScript | std::regex::icase | std::regex::optimize);
     std::smatch match;
     if (!std::regex_search(path, match, expression))
         return false;

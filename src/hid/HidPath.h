@@ -18,10 +18,11 @@ struct ParsedHidPath {
 
 // Searches PATH (not anchored, ignoring case) for
 //   hid#vid_XXXX&pid_XXXX[&rev_XXXX][&mi_XX][&colXX]
-// and converts the vendor id, product id, interface and collection as hexadecimal text. The
+// (X a hex digit) and converts the vendor id, product id, interface and collection. The
 // interface and collection keep only the last of their two characters (mi_10 gives 0, mi_0a
-// gives 10), and a conversion stops at the first character that is not a hex digit (vid_12G4
-// gives 0x12). False when the expression does not occur; the out-values are then untouched.
+// gives 10). A part with other characters does not match (vid_12G4 is no vendor id; &mi_0z
+// is no interface part). False when the expression does not occur; the out-values are then
+// untouched.
 // Null out-values are skipped.
 bool ParseHidDevicePath(const std::string& path, int32_t* vendorId, int32_t* productId,
                         int32_t* interfaceNumber, int32_t* collectionNumber);

@@ -83,7 +83,9 @@ bool ParseHidId(const std::string& value, SysfsHidNode& node)
     const auto bus = ParseNumber(value.substr(0, first), 16);
     const auto vendor = ParseNumber(value.substr(first + 1, second - first - 1), 16);
     const auto product = ParseNumber(value.substr(second + 1), 16);
-    if (!bus || !vendor || !product)
+    // The kernel keeps 32 bits; a HID id wider than 16 is not a USB id, and cutting it
+    // would pass 0x00011209 off as 0x1209.
+    if (!bus || !vendor || !product || *bus > 0xFFFF || *vendor > 0xFFFF || *product > 0xFFFF)
         return false;
     node.bus = static_cast<uint16_t>(*bus);
     node.vendorId = static_cast<uint16_t>(*vendor);

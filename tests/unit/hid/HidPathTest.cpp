@@ -27,9 +27,11 @@ TEST(ParseHidDevicePath, FollowsTheExpressionAndItsConversions)
         // One character of each two-character group counts: mi_10 is 0, col11 is 1, mi_0a is 10.
         {R"(\\?\hid#vid_1209&pid_0001&mi_10&col11#x)", true, {0x1209, 1, 0, 1}},
         {R"(\\?\hid#vid_1209&pid_0001&mi_0a&col0f#x)", true, {0x1209, 1, 10, 15}},
-        // Any letter passes the character class; conversion stops at the first non-hex one.
-        {R"(hid#vid_12G4&pid_0001)", true, {0x12, 1, -1, -1}},
-        {R"(hid#vid_zzzz&pid_0001&mi_0z)", true, {0, 1, 0, -1}}, // no hex digit at all: 0
+        // Only hex digits: a letter beyond f is no id (it once read as 0 or a cut number).
+        {R"(hid#vid_12G4&pid_0001)", false, {}},
+        {R"(hid#vid_zzzz&pid_0001)", false, {}},
+        {R"(hid#vid_0001&pid_ZZZZ)", false, {}},
+        {R"(hid#vid_1209&pid_0001&mi_0z&col02)", true, {0x1209, 1, -1, -1}},
         // The revision part is skipped over.
         {R"(\\?\hid#vid_1209&pid_0001&rev_0102&mi_01&col03#x)", true, {0x1209, 1, 1, 3}},
         // Searched, not anchored; the first occurrence counts.

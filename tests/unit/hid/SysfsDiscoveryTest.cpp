@@ -82,6 +82,7 @@ TEST(SysfsHidBackend, ListsOneRecordPerTopLevelCollectionWithSynthesisedPaths)
         {PathOf("vid_1234&pid_5678", "hidraw6"), 0, {}},
         // Numeric order of nodes; a USB device without bNumInterfaces counts as single.
         {PathOf("vid_1209&pid_0002", "hidraw10"), 0x0200, {0x01, 0x02, 4, 0, 0}},
+        // hidraw11's vendor id 0x11209 is wider than 16 bits: not listed.
     };
     ASSERT_EQ(records.size(), std::size(expected));
     for (size_t i = 0; i < records.size(); ++i) {
