@@ -27,6 +27,22 @@ bool ValidName(const std::string& name)
     return true;
 }
 
+// The daemon options an installation file may pass. The file is not trusted like devcon
+// itself (it may lie in a folder the user can write), so nothing in it may name a path:
+// devcon, running as root, would hand the daemon a file to create or replace.
+bool AllowedArguments(const std::string& args)
+{
+    std::istringstream in(args);
+    std::string word;
+    while (in >> word) {
+        if (word == "--vid" || word == "--pid" || word == "--user" || word == "--verbose")
+            continue;
+        if (word[0] == '-' || word.find('/') != std::string::npos || word.find('.') == 0)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool InstallFile::Parse(const std::string& text, std::string& error)
@@ -80,8 +96,14 @@ bool InstallFile::Parse(const std::string& text, std::string& error)
                         daemon = &d;
             if (daemon && key.substr(dot + 1) == "unit")
                 daemon->unit = value;
-            else if (daemon && key.substr(dot + 1) == "args")
+            else if (daemon && key.substr(dot + 1) == "args") {
+                if (!AllowedArguments(value)) {
+                    error = "line " + std::to_string(number) + ": only --vid, --pid, --user and --verbose may be "
+                            "given to a daemon, and no path";
+                    return false;
+                }
                 daemon->args = value;
+            }
             // Anything else is for newer versions of this tool.
         }
     }

@@ -174,11 +174,11 @@ bool LinuxDevconSystem::SpawnDetached(const std::string& name, const std::vector
         error = runFolder_ + " is not a folder only its owner can change";
         return false;
     }
+    // Root runs only what root alone could have put there: never a build tree or a
+    // download a user can still change.
     const std::string program = driverFolder_ + "/" + name;
-    if (::access(program.c_str(), X_OK) != 0) {
-        error = program + " is missing";
+    if (!components::IsTrustedProgram(program, error))
         return false;
-    }
     const std::string pidPath = PidPath(name);
     ::unlink(pidPath.c_str());
     const std::string logPath = runFolder_ + "/" + name + ".log";

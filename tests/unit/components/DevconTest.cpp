@@ -64,6 +64,14 @@ TEST(InstallFile, ParsesTheShippedFilesAndRefusesBrokenOnes)
     EXPECT_FALSE(inf.Parse("hardware-id=x\nthis line has no equals sign\n", error));
     EXPECT_TRUE(inf.Parse("# comment\n\nhardware-id = x\ndaemon = a\nfuture-key=1\nb.args=--x\n", error)) << error;
     EXPECT_TRUE(inf.daemons[0].args.empty()); // args of an undeclared daemon are ignored
+    // devcon runs daemons as root and the file may be the user's: no option that names a path.
+    for (const char* args : {"--pid-file /etc/passwd", "--socket x", "--uinput /dev/null", "--vid ../x",
+                             "--user ${user} /tmp/x", "--name x"}) {
+        EXPECT_FALSE(inf.Parse(std::string("hardware-id=x\ndaemon=a\na.args=") + args + "\n", error)) << args;
+        EXPECT_NE(error.find("no path"), std::string::npos) << args;
+    }
+    EXPECT_TRUE(inf.Parse("hardware-id=x\ndaemon=a\na.args=--vid ${vid} --pid 1209 --user bob --verbose\n", error))
+        << error;
 }
 
 TEST(InstallFile, RefusesAnEndlessFileWithoutReadingItAll)
