@@ -4,6 +4,7 @@ if(NOT TARGET kb_component_support)
     add_library(kb_component_support STATIC
         ${CMAKE_CURRENT_LIST_DIR}/CommonOptions.cpp
         ${CMAKE_CURRENT_LIST_DIR}/DaemonLog.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/LogThrottle.cpp
         ${CMAKE_CURRENT_LIST_DIR}/OwnerOnlyFolder.cpp
         ${CMAKE_CURRENT_LIST_DIR}/PidFile.cpp
         ${CMAKE_CURRENT_LIST_DIR}/SignalFd.cpp

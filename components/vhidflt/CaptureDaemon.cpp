@@ -182,7 +182,8 @@ int CaptureDaemon::Run(int stopFd)
         const std::size_t firstServer = fds.size();
         server_.FillPoll(fds);
 
-        if (::poll(fds.data(), fds.size(), -1) < 0) {
+        // Wakes for nothing but a handshake running out of time.
+        if (::poll(fds.data(), fds.size(), server_.PollTimeoutMs(FilterServer::Clock::now())) < 0) {
             if (errno == EINTR)
                 continue;
             components::Log("poll failed: %s", std::strerror(errno));
@@ -222,6 +223,8 @@ int CaptureDaemon::Run(int stopFd)
         }
         for (std::size_t i = firstServer; i < fds.size(); ++i)
             server_.Handle(fds[i]);
+        // After the poll set is used up: a dropped descriptor's number may be reused at once.
+        server_.ExpireHandshakes(FilterServer::Clock::now());
     }
 }
 

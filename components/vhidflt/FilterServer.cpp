@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -23,6 +25,7 @@ struct FilterServer::Connection {
     std::uint64_t id = 0;
     uid_t uid = 0;
     pid_t pid = 0;
+    FilterServer::Clock::time_point accepted;
     bool greeted = false;
     bool active = false; // has sent a request: a program at work, not a look from kbctl doctor
     std::uint32_t access = 0;
@@ -90,7 +93,8 @@ bool FilterServer::Listen(const std::string& path, uid_t owner, bool chownToOwne
         error = std::string("socket: ") + std::strerror(errno);
         return false;
     }
-    // Created inaccessible, then opened to its owner only: no window in which others connect.
+    // Created with mode 0600 by the umask, so no chmod by name is needed afterwards (one
+    // would follow a link put in the socket's place).
     const mode_t old = ::umask(0177);
     const int bound = ::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
     ::umask(old);
@@ -105,7 +109,6 @@ bool FilterServer::Listen(const std::string& path, uid_t owner, bool chownToOwne
         Close();
         return false;
     }
-    ::chmod(path.c_str(), 0600);
     if (::listen(listenFd_, 8) != 0) {
         error = std::string("listen: ") + std::strerror(errno);
         Close();
@@ -175,12 +178,12 @@ void FilterServer::Accept()
         const auto refused = filterwire::HelloReplyMessage(Status::Refused);
         [[maybe_unused]] auto n = ::send(fd, refused.data(), refused.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         ::close(fd);
-        components::Log("refused a connection from uid %u (pid %d)", unsigned(uid), int(pid));
+        LogOutsider("refused a connection from uid %u (pid %d)", unsigned(uid), int(pid));
         return;
     }
-    if (connections_.size() >= kMaxConnections) {
+    if (connections_.size() >= kMaxConnections && !MakeRoom()) {
         ::close(fd);
-        components::Log("refused a connection from uid %u (pid %d): too many connections", unsigned(uid), int(pid));
+        LogOutsider("refused a connection from uid %u (pid %d): too many connections", unsigned(uid), int(pid));
         return;
     }
     auto c = std::make_unique<Connection>();
@@ -188,9 +191,72 @@ void FilterServer::Accept()
     c->id = nextConnection_++;
     c->uid = uid;
     c->pid = pid;
-    components::Log("client %llu connected (uid %u, pid %d)", static_cast<unsigned long long>(c->id), unsigned(uid),
-                    int(pid));
+    c->accepted = Clock::now();
+    LogOutsider("client %llu connected (uid %u, pid %d)", static_cast<unsigned long long>(c->id), unsigned(uid),
+                int(pid));
     connections_.push_back(std::move(c));
+}
+
+// Frees one slot by closing the oldest connection outside the session (one still in its
+// handshake first). False when every connection belongs to the session.
+bool FilterServer::MakeRoom()
+{
+    Connection* victim = nullptr;
+    for (const auto& c : connections_) {
+        if (c->active)
+            continue;
+        if (victim == nullptr || (!c->greeted && victim->greeted))
+            victim = c.get();
+    }
+    if (victim == nullptr)
+        return false;
+    LogOutsider("client %llu (pid %d) made room for a new connection", static_cast<unsigned long long>(victim->id),
+                int(victim->pid));
+    const int fd = victim->fd;
+    Drop(fd, nullptr);
+    return true;
+}
+
+int FilterServer::PollTimeoutMs(Clock::time_point now) const
+{
+    long long earliest = -1;
+    for (const auto& c : connections_) {
+        if (c->greeted || c->dead)
+            continue;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(c->accepted + handshakeLimit_ - now);
+        const long long ms = std::max<long long>(0, left.count() + 1);
+        if (earliest < 0 || ms < earliest)
+            earliest = ms;
+    }
+    return static_cast<int>(earliest);
+}
+
+void FilterServer::ExpireHandshakes(Clock::time_point now)
+{
+    for (const auto& c : connections_) {
+        if (!c->greeted && !c->dead && now - c->accepted >= handshakeLimit_) {
+            LogOutsider("client %llu (pid %d) sent no greeting in time; dropped",
+                        static_cast<unsigned long long>(c->id), int(c->pid));
+            c->dead = true;
+        }
+    }
+    DropDeadConnections();
+}
+
+void FilterServer::LogOutsider(const char* format, ...)
+{
+    std::uint64_t suppressed = 0;
+    if (!outsiderLog_.Admit(Clock::now(), suppressed))
+        return;
+    char line[400];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    if (suppressed > 0)
+        components::Log("%s (%llu similar lines left out)", line, static_cast<unsigned long long>(suppressed));
+    else
+        components::Log("%s", line);
 }
 
 void FilterServer::Read(Connection& c)
@@ -214,7 +280,7 @@ void FilterServer::Read(Connection& c)
         if (r == filterwire::StreamDecoder::Result::NeedMore)
             break;
         if (r == filterwire::StreamDecoder::Result::Error || !Dispatch(c, h, payload)) {
-            components::Log("client %llu broke the protocol; dropped", static_cast<unsigned long long>(c.id));
+            LogOutsider("client %llu broke the protocol; dropped", static_cast<unsigned long long>(c.id));
             c.dead = true;
             return;
         }
@@ -246,11 +312,6 @@ bool FilterServer::Dispatch(Connection& c, const Header& h, const std::vector<st
         return true;
     }
 
-    // A request: from now on this client is served, and the keyboard captured for it.
-    if (!c.active) {
-        c.active = true;
-        control_.ClientsChanged(ActiveCount());
-    }
     const std::uint32_t needed = RequiredAccess(h.code);
     const bool known = h.code == kCodeSetCaptureList || h.code == kCodeResetEvents || h.code == kCodeBeginMonitor ||
                        h.code == kCodeZeroWord || h.code == kCodeWaitEvent || h.code == kCodeReportAllKeys;
@@ -261,6 +322,23 @@ bool FilterServer::Dispatch(Connection& c, const Header& h, const std::vector<st
     if ((c.access & needed) != needed) {
         Answer(c, h, Status::AccessDenied);
         return true;
+    }
+    // Another process holds the session: nothing of it may change, nor may its key
+    // events go elsewhere.
+    if (sessionPid_ != 0 && c.pid != sessionPid_) {
+        Answer(c, h, Status::Busy);
+        return true;
+    }
+
+    // A granted request: from now on this client is served, and the keyboard captured for it.
+    if (!c.active) {
+        c.active = true;
+        if (sessionPid_ == 0) {
+            sessionPid_ = c.pid;
+            components::Log("process %d holds the session (client %llu)", int(c.pid),
+                            static_cast<unsigned long long>(c.id));
+        }
+        control_.ClientsChanged(ActiveCount());
     }
     switch (h.code) {
     case kCodeSetCaptureList: {
@@ -332,7 +410,7 @@ void FilterServer::Send(Connection& c, const std::vector<std::uint8_t>& bytes)
     if (c.dead)
         return;
     if (c.output.size() + bytes.size() > kMaxBufferedOutput) {
-        components::Log("client %llu does not read its replies; dropped", static_cast<unsigned long long>(c.id));
+        LogOutsider("client %llu does not read its replies; dropped", static_cast<unsigned long long>(c.id));
         c.dead = true;
         return;
     }
@@ -361,10 +439,14 @@ void FilterServer::Drop(int fd, const char* why)
     auto it = std::find_if(connections_.begin(), connections_.end(), [&](const auto& c) { return c->fd == fd; });
     if (it == connections_.end())
         return;
+    // Only the session's comings and goings are always worth a line; anyone may connect and
+    // go as often as they like.
     if (why)
-        components::Log("client %llu: %s", static_cast<unsigned long long>((*it)->id), why);
-    else
+        LogOutsider("client %llu: %s", static_cast<unsigned long long>((*it)->id), why);
+    else if ((*it)->active)
         components::Log("client %llu disconnected", static_cast<unsigned long long>((*it)->id));
+    else
+        components::LogDebug("client %llu disconnected", static_cast<unsigned long long>((*it)->id));
     ::close(fd);
     const bool wasActive = (*it)->active;
     connections_.erase(it);
@@ -376,6 +458,9 @@ void FilterServer::Drop(int fd, const char* why)
     if (active == 0) {
         // Captured keys are for a program that is listening, never for whoever comes next.
         queue_.clear();
+        if (sessionPid_ != 0)
+            components::Log("process %d ended its session", int(sessionPid_));
+        sessionPid_ = 0;
     }
     control_.ClientsChanged(active);
 }

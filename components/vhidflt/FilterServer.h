@@ -2,8 +2,10 @@
 
 #include "CaptureSet.h"
 #include "InputEvent.h"
+#include "LogThrottle.h"
 #include "PeerPolicy.h"
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -31,9 +33,18 @@ public:
 // only, answers every request, keeps at most one queue of captured key events and hands each
 // to the oldest pending wait-event request. Every byte a client sends is treated as hostile:
 // a broken message ends that client's connection and nobody else's.
+//
+// Client model: one session at a time. The first process whose request is granted holds the
+// session; its connections alone are served (and grab the keyboard) until the last of them
+// closes. Requests of any other process meanwhile are answered Busy and change nothing. A
+// connection must complete its Hello within the handshake time limit; when all connection
+// slots are taken, a new connection pushes out the oldest one outside the session, so idle
+// or half-open connections cannot lock the program out.
 class FilterServer final : public IKeyEventSink {
 public:
+    using Clock = std::chrono::steady_clock;
     static constexpr std::size_t kMaxConnections = 16;
+    static constexpr std::chrono::milliseconds kHandshakeTimeLimit{2000};
     static constexpr std::size_t kMaxBufferedOutput = 64 * 1024; // a client that stops reading is dropped
     static constexpr std::size_t kReadChunk = 4096;               // per wake-up, so one client cannot starve others
 
@@ -49,6 +60,12 @@ public:
 
     // Poll set: the listening socket and every connection.
     void FillPoll(std::vector<pollfd>& fds) const;
+    // How long the caller's poll may wait before ExpireHandshakes has work: -1 for ever.
+    int PollTimeoutMs(Clock::time_point now) const;
+    // Drops connections that did not complete their Hello within the time limit.
+    void ExpireHandshakes(Clock::time_point now);
+    // Test support: a shorter handshake time limit.
+    void SetHandshakeTimeLimitForTesting(std::chrono::milliseconds limit) { handshakeLimit_ = limit; }
     // Handles one ready descriptor of the poll set; ignores descriptors that are not ours.
     void Handle(const pollfd& ready);
 
@@ -58,6 +75,8 @@ public:
     void DropDeadConnections();
 
     std::size_t ClientCount() const { return connections_.size(); }
+    // The process holding the session, 0 when none does.
+    pid_t SessionProcess() const { return sessionPid_; }
     std::size_t QueuedEvents() const { return queue_.size(); }
 
 private:
@@ -74,6 +93,8 @@ private:
     bool DeliverQueued();
     void UpdateReportAll();
     std::size_t ActiveCount() const;
+    bool MakeRoom();
+    void LogOutsider(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     CaptureSet& captures_;
     IFilterControl& control_;
@@ -84,6 +105,9 @@ private:
     std::deque<filterwire::KeyEvent> queue_;
     std::uint64_t nextTicket_ = 1;
     std::uint64_t nextConnection_ = 1;
+    pid_t sessionPid_ = 0;
+    std::chrono::milliseconds handshakeLimit_ = kHandshakeTimeLimit;
+    components::LogThrottle outsiderLog_;
 };
 
 } // namespace vhidflt

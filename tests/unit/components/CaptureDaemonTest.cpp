@@ -5,7 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 
@@ -22,7 +28,7 @@ class DaemonFixture : public ::testing::Test {
 protected:
     void SetUp() override { Begin(PeerPolicy(::getuid())); }
 
-    void Begin(PeerPolicy policy)
+    void Begin(PeerPolicy policy, std::chrono::milliseconds handshake = FilterServer::kHandshakeTimeLimit)
     {
         const char* runtime = std::getenv("XDG_RUNTIME_DIR");
         socketPath_ = std::string(runtime ? runtime : "/tmp") + "/vhidflt-test-" + std::to_string(::getpid()) + ".sock";
@@ -31,6 +37,7 @@ protected:
         daemon_ = std::make_unique<CaptureDaemon>(source_, policy);
         std::string error;
         ASSERT_TRUE(daemon_->Server().Listen(socketPath_, ::getuid(), false, error)) << error;
+        daemon_->Server().SetHandshakeTimeLimitForTesting(handshake);
         daemon_->Start();
         stop_ = eventfd(0, EFD_CLOEXEC);
         thread_ = std::thread([this] { daemon_->Run(stop_); });
@@ -69,6 +76,41 @@ protected:
     int stop_ = -1;
     std::thread thread_;
 };
+
+// The status another process gets for one request (after its Hello), -1 when it got none.
+// Only system calls in the child: the parent has other threads.
+int StatusFromAnotherProcess(const std::string& path, std::uint32_t code, const std::vector<std::uint8_t>& input,
+                             std::uint32_t outputLength = 0)
+{
+    std::vector<std::uint8_t> bytes = filterwire::HelloMessage(filterwire::kAccessReadWrite);
+    const auto request = filterwire::RequestMessage(1, code, input.empty() ? nullptr : input.data(),
+                                                    static_cast<std::uint32_t>(input.size()), outputLength);
+    bytes.insert(bytes.end(), request.begin(), request.end());
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::snprintf(a.sun_path, sizeof a.sun_path, "%s", path.c_str());
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
+            ::_exit(0);
+        if (::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(bytes.size()))
+            ::_exit(0);
+        std::uint8_t replies[2 * filterwire::kHeaderSize];
+        std::size_t got = 0;
+        while (got < sizeof replies) {
+            const ssize_t n = ::recv(fd, replies + got, sizeof replies - got, 0);
+            if (n <= 0)
+                ::_exit(0);
+            got += std::size_t(n);
+        }
+        const auto h = filterwire::DecodeHeader(replies + filterwire::kHeaderSize);
+        ::_exit(h.kind == filterwire::Kind::Reply ? int(h.status) + 1 : 0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) - 1 : -1;
+}
 
 filterwire::KeyEvent EventOf(const TestClient::Message& m)
 {
@@ -494,4 +536,93 @@ TEST(CaptureDaemonSocket, ListensOnlyInAFolderOthersCannotRenameIn)
         EXPECT_EQ(daemon.Server().Listen(path, ::getuid(), false, error), c.allowed) << std::oct << c.mode;
     }
     ::rmdir(folder.c_str());
+}
+
+// One session at a time: while the program holds it, another process can neither change the
+// capture list nor take key events; once the program is gone, the next one may begin.
+TEST_F(DaemonFixture, OneSessionAtATimeOthersAreAnsweredBusy)
+{
+    auto program = Connect();
+    ASSERT_EQ(program->Call(filterwire::kCodeSetCaptureList, CaptureListBytes({kA})), Status::Ok);
+    const auto wait = program->Request(filterwire::kCodeWaitEvent, {}, 4);
+    EXPECT_EQ(daemon_->Server().SessionProcess(), ::getpid());
+
+    EXPECT_EQ(StatusFromAnotherProcess(socketPath_, filterwire::kCodeSetCaptureList, CaptureListBytes({kA, kB})),
+              int(Status::Busy));
+    EXPECT_EQ(StatusFromAnotherProcess(socketPath_, filterwire::kCodeWaitEvent, {}, 4), int(Status::Busy));
+    EXPECT_EQ(StatusFromAnotherProcess(socketPath_, filterwire::kCodeResetEvents, {}), int(Status::Busy));
+
+    // The capture list is still the program's, and so are the captured keys.
+    keyboard_->Push(KeyFrame(kB, KEY_B, 1));
+    keyboard_->Push(KeyFrame(kA, KEY_A, 1));
+    const auto m = program->Next();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->header.seq, wait);
+    EXPECT_EQ(EventOf(*m).usage, kA & 0xFFFF);
+
+    program->Close();
+    for (int i = 0; i < 500 && daemon_->Server().SessionProcess() != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(StatusFromAnotherProcess(socketPath_, filterwire::kCodeSetCaptureList, CaptureListBytes({kB})),
+              int(Status::Ok));
+}
+
+// A request that is not granted (unknown, or beyond the connection's access) neither opens a
+// session nor grabs the keyboard.
+TEST_F(DaemonFixture, NoGrabBeforeARequestIsGranted)
+{
+    auto reader = Connect(false);
+    ASSERT_TRUE(reader->Hello(filterwire::kAccessRead));
+    EXPECT_EQ(reader->Call(filterwire::kCodeSetCaptureList, CaptureListBytes({kA})), Status::AccessDenied);
+    EXPECT_EQ(reader->Call(0x00220000u), Status::Invalid);
+    EXPECT_FALSE(keyboard_->grabbed);
+    EXPECT_EQ(daemon_->Server().SessionProcess(), 0);
+    EXPECT_EQ(reader->Call(filterwire::kCodeBeginMonitor), Status::Ok);
+    EXPECT_TRUE(keyboard_->grabbed);
+}
+
+class ShortHandshakeFixture : public DaemonFixture {
+protected:
+    void SetUp() override { Begin(PeerPolicy(::getuid()), std::chrono::milliseconds(300)); }
+};
+
+// Connections that never finish their Hello are dropped in time, and a full table of idle
+// or half-open connections cannot keep the program out.
+TEST_F(ShortHandshakeFixture, SilentOrHalfOpenConnectionsCannotLockTheProgramOut)
+{
+    auto silent = Connect(false);
+    auto half = Connect(false);
+    const auto hello = filterwire::HelloMessage(filterwire::kAccessReadWrite);
+    half->SendRaw(std::vector<std::uint8_t>(hello.begin(), hello.begin() + 10));
+    EXPECT_TRUE(silent->ClosedByPeer());
+    EXPECT_TRUE(half->ClosedByPeer());
+
+    std::vector<std::unique_ptr<TestClient>> idle;
+    for (std::size_t i = 0; i < FilterServer::kMaxConnections; ++i) {
+        idle.push_back(Connect(false));
+        ASSERT_TRUE(idle.back()->Hello());
+    }
+    auto program = Connect();
+    EXPECT_EQ(program->Call(filterwire::kCodeSetCaptureList, CaptureListBytes({kA})), Status::Ok);
+    for (std::size_t i = 0; i < 2 * FilterServer::kMaxConnections; ++i)
+        idle.push_back(Connect(false));
+    Sync(*program);
+    EXPECT_TRUE(keyboard_->grabbed);
+}
+
+TEST(LogThrottle, ABurstThenOneLineSayingHowManyWereLeftOut)
+{
+    components::LogThrottle throttle;
+    const auto start = components::LogThrottle::Clock::now();
+    std::uint64_t suppressed = 99;
+    for (int i = 0; i < components::LogThrottle::kBurst; ++i) {
+        EXPECT_TRUE(throttle.Admit(start, suppressed));
+        EXPECT_EQ(suppressed, 0u);
+    }
+    for (int i = 0; i < 1000; ++i)
+        EXPECT_FALSE(throttle.Admit(start + std::chrono::seconds(1), suppressed));
+    EXPECT_TRUE(throttle.Admit(start + components::LogThrottle::kWindow, suppressed));
+    EXPECT_EQ(suppressed, 1000u);
+    EXPECT_TRUE(throttle.Admit(start + components::LogThrottle::kWindow, suppressed));
+    EXPECT_EQ(suppressed, 0u);
 }
