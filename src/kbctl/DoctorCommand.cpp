@@ -198,7 +198,11 @@ Check RulesCheck(const AppConfig& config)
         return {"udev rules", false, std::string("not installed: run ") + kInstall};
     std::stringstream text;
     text << in.rdbuf();
-    const std::string wanted = "ATTRS{idVendor}==\"" + Hex4(config.vid) + "\", ATTRS{idProduct}==\"" + Hex4(config.pid) + "\"";
+    // The rules name the keyboard as the kernel names its HID device: 0003:VVVV:PPPP.n.
+    char ids[32];
+    std::snprintf(ids, sizeof ids, "/0003:%04X:%04X.*/hidraw/", static_cast<unsigned>(config.vid) & 0xFFFF,
+                  static_cast<unsigned>(config.pid) & 0xFFFF);
+    const std::string wanted = ids;
     if (config.vid > 0 && text.str().find(wanted) == std::string::npos)
         return {"udev rules", false, std::string(rulesFile) + " names another keyboard: run " + kInstall + " again"};
     return {"udev rules", true, std::string(rulesFile) + " installed"};

@@ -9,20 +9,48 @@ trap 'rm -rf "$work"' EXIT
 case "$(uname -m)" in x86_64|amd64) arch=x64 ;; i?86) arch=x86 ;; aarch64|arm64) arch=arm64 ;; *) arch=$(uname -m) ;; esac
 app=$work/app
 mkdir -p "$app/driver/$arch" "$work/root"
-sed 's/<usb vid="[^"]*" pid="[^"]*"/<usb vid="AbC1" pid="2"/' "$source_dir/resources/config.xml" > "$app/config.xml"
+sed 's/<usb vid="[^"]*" pid="[^"]*" interface="[^"]*"/<usb vid="AbC1" pid="2" interface="b"/' \
+    "$source_dir/resources/config.xml" > "$app/config.xml"
 for p in vhidev vhidflt; do printf '#!/bin/sh\n' > "$app/driver/$arch/$p"; chmod +x "$app/driver/$arch/$p"; done
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 "$source_dir/scripts/install-system" --app "$app" --user alice --root "$work/root" >/dev/null
 rules=$work/root/etc/udev/rules.d/70-kbcompanion.rules
-grep -q 'ATTRS{idVendor}=="abc1", ATTRS{idProduct}=="0002", TAG+="uaccess"' "$rules" || fail "keyboard rule"
-grep -q 'KERNELS=="\*:ABC1:0002\.\*", TAG+="uaccess"' "$rules" || fail "keyboard rule by HID name"
-grep -q 'KERNELS=="\*:DEED:FEED\.\*", TAG+="uaccess"' "$rules" || fail "virtual device rule"
+# Which hidraw nodes the rules give the user: matched as udev matches DEVPATH (a glob whose *
+# also spans '/'). Only the command interface (0xb = 11), the emulator and the virtual device.
+granted() {
+    grep -o 'DEVPATH=="[^"]*", TAG+="uaccess"' "$rules" | sed 's/^DEVPATH=="\([^"]*\)".*/\1/' | while read -r pattern; do
+        # shellcheck disable=SC2254
+        case "$1" in $pattern) echo yes; break ;; esac
+    done
+}
+usbkbd=/devices/pci0000:00/0000:00:14.0/usb1/1-1
+for devpath in "$usbkbd/1-1:1.11/0003:ABC1:0002.0002/hidraw/hidraw1" \
+    /devices/virtual/misc/uhid/0003:ABC1:0002.0005/hidraw/hidraw4 \
+    /devices/virtual/misc/uhid/0006:DEED:FEED.0007/hidraw/hidraw6; do
+    [ "$(granted "$devpath")" = yes ] || fail "not granted: $devpath"
+done
+for devpath in "$usbkbd/1-1:1.0/0003:ABC1:0002.0001/hidraw/hidraw0" "$usbkbd/1-1:1.1/0003:ABC1:0002.0003/hidraw/hidraw2" \
+    "$usbkbd/1-1:1.111/0003:ABC1:0002.0004/hidraw/hidraw3" "$usbkbd/1-1:1.11/0003:ABC1:0003.0002/hidraw/hidraw1" \
+    "$usbkbd/1-1:1.11/0003:0000:0000.0009/hidraw/hidraw9" /devices/virtual/misc/uhid/0003:1234:5678.0008/hidraw/hidraw5; do
+    [ -z "$(granted "$devpath")" ] || fail "granted: $devpath"
+done
+[ "$(grep -c uaccess "$rules")" = 3 ] || fail "another rule gives access"
 unit=$work/root/etc/systemd/system/kbcompanion-vhidflt.service
 grep -q '^ExecStart=/usr/local/libexec/kbcompanion/vhidflt --foreground --vid abc1 --pid 0002 --user alice$' "$unit" || fail "capture unit"
 grep -q '^ExecStart=/usr/local/libexec/kbcompanion/vhidev' "$work/root/etc/systemd/system/kbcompanion-vhidev.service" || fail "device unit"
 [ "$(cat "$work/root/etc/modules-load.d/kbcompanion.conf")" = "$(printf 'uhid\nuinput')" ] || fail "modules"
+# Both services sandboxed: systemd rates them "OK" (exposure below 5.0) or better.
+if command -v systemd-analyze >/dev/null; then
+    for service in vhidev vhidflt; do
+        file=$work/root/etc/systemd/system/kbcompanion-$service.service
+        systemd-analyze security --offline=true --threshold=49 "$file" >"$work/analyze.log" 2>&1 \
+            || { cat "$work/analyze.log"; fail "$service: exposure above OK"; }
+        systemd-analyze verify --man=no "$file" >"$work/verify.log" 2>&1 || true
+        if grep -q 'Unknown key\|Failed to parse\|Invalid' "$work/verify.log"; then cat "$work/verify.log"; fail "$service unit"; fi
+    done
+fi
 [ -x "$work/root/usr/local/libexec/kbcompanion/vhidflt" ] || fail "daemon copy"
 [ -z "$(find "$work/root" -name '*.tmp')" ] || fail "temporary files left"
 
