@@ -1,9 +1,14 @@
 #!/bin/sh
-# Builds the HID parsers' libFuzzer targets with clang into BUILDDIR and runs each for
-# SECONDS. Exits 77 (skipped) when clang or its libFuzzer runtime is missing.
-# usage: run-fuzzers.sh SOURCEDIR BUILDDIR SECONDS
+# Builds the libFuzzer targets of the parsers that read outside input with clang into BUILDDIR
+# and runs each for SECONDS with its corpus (seeds from the repository; the corpus grows in
+# BUILDDIR only). TARGETS (default: all) picks some of them. A target is rebuilt only when a
+# source is newer than it. Exits 77 (skipped) when clang or its libFuzzer runtime is missing.
+# usage: run-fuzzers.sh SOURCEDIR BUILDDIR SECONDS [TARGET...]
 set -eu
 src=$1 out=$2 seconds=$3
+shift 3
+all="report_descriptor_fuzzer hid_path_fuzzer filter_wire_fuzzer config_fuzzer macro_fuzzer record_fuzzer ledeffect_fuzzer sidemodel_fuzzer"
+targets=${*:-$all}
 
 clang=$(command -v clang++ || command -v clang++-14 || true)
 if [ -z "$clang" ]; then
@@ -11,24 +16,45 @@ if [ -z "$clang" ]; then
     exit 77
 fi
 mkdir -p "$out"
-echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' > "$out/probe.cpp"
-if ! "$clang" -fsanitize=fuzzer "$out/probe.cpp" -o "$out/probe" 2>/dev/null; then
+# Several of these scripts may run at once (ctest -j): the probe is private to this one.
+probe=$out/probe-$$
+echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' > "$probe.cpp"
+if ! "$clang" -fsanitize=fuzzer "$probe.cpp" -o "$probe" 2>/dev/null; then
+    rm -f "$probe" "$probe.cpp"
     echo "SKIPPED: $clang has no libFuzzer runtime (libclang-rt-dev), so the fuzz targets cannot be built"
     exit 77
 fi
+rm -f "$probe" "$probe.cpp"
 
 flags="-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I$src/src"
-"$clang" $flags "$src/tests/fuzz/ReportDescriptorFuzzer.cpp" "$src/src/hid/ReportDescriptor.cpp" -o "$out/report_descriptor_fuzzer"
-"$clang" $flags "$src/tests/fuzz/HidPathFuzzer.cpp" "$src/src/hid/HidPath.cpp" -o "$out/hid_path_fuzzer"
+settings="$src/src/settings/AppConfig.cpp $src/src/settings/AtomicFileWriter.cpp $src/src/settings/BrokenFileKeeper.cpp
+    $src/src/settings/LedEffectConfig.cpp $src/src/settings/MacroConfig.cpp $src/src/settings/MacroGroup.cpp
+    $src/src/settings/NumberText.cpp $src/src/settings/RecordConfig.cpp $src/src/settings/SaveFailures.cpp
+    $src/src/settings/SettingsFileReader.cpp $src/src/settings/SettingsFolder.cpp $src/src/settings/SettingsLocation.cpp
+    $src/src/settings/SideModelConfig.cpp $src/src/settings/XmlFile.cpp $src/src/platform/AppFolder.cpp"
 
-# Seeds: the fixtures' report descriptors and a few paths. The corpora grow in OUT only.
-mkdir -p "$out/corpus/descriptor" "$out/corpus/path"
-i=0
-find "$src/tests/fixtures/sysfs" -name report_descriptor -type f | while read -r f; do
-    i=$((i + 1))
-    cp "$f" "$out/corpus/descriptor/seed$i"
-done
-cp "$src/tests/fuzz/seeds/path/"* "$out/corpus/path/"
+# build NAME SOURCES...: compiles when the target is missing or older than a source or header.
+build() {
+    name=$1
+    shift
+    if [ -x "$out/$name" ] && [ -z "$(find "$src/src" "$src/tests/fuzz" -newer "$out/$name" -name '*.[ch]*' | head -n 1)" ]; then
+        return 0
+    fi
+    echo "== building $name"
+    # shellcheck disable=SC2086
+    "$clang" $flags "$@" -o "$out/$name.new" && mv "$out/$name.new" "$out/$name"
+}
+
+# seed CORPUS FILES...: copies seeds into the corpus folder.
+seed() {
+    corpus=$out/corpus/$1
+    shift
+    mkdir -p "$corpus"
+    for f in "$@"; do
+        [ -f "$f" ] && cp "$f" "$corpus/seed-$(printf '%s' "$f" | cksum | cut -d' ' -f1)"
+    done
+    return 0
+}
 
 # -timeout catches a hang on one input; leaks are reported by AddressSanitizer.
 run() {
@@ -36,15 +62,42 @@ run() {
     echo "== $name for ${seconds}s"
     if "$out/$name" -max_total_time="$seconds" -timeout=10 -max_len="$maxlen" -rss_limit_mb=1024 \
         -print_final_stats=1 -artifact_prefix="$out/$name-" "$out/corpus/$corpus" > "$out/$name.log" 2>&1; then
-        tail -n 12 "$out/$name.log"
+        grep -E '^stat::number_of_executed_units|^stat::average_exec_per_sec|^#[0-9]+.*DONE' "$out/$name.log" || tail -n 3 "$out/$name.log"
     else
-        cat "$out/$name.log"
+        tail -n 40 "$out/$name.log"
         echo "FAILED: $name found a crash, leak or hang; the input is in $out/$name-*"
         return 1
     fi
 }
+
 status=0
-# Descriptors are at most 4096 bytes on Linux; paths are far shorter than 1024.
-run report_descriptor_fuzzer descriptor 4096 || status=1
-run hid_path_fuzzer path 1024 || status=1
+for target in $targets; do
+    case $target in
+    report_descriptor_fuzzer)
+        build "$target" "$src/tests/fuzz/ReportDescriptorFuzzer.cpp" "$src/src/hid/ReportDescriptor.cpp" || { status=1; continue; }
+        # shellcheck disable=SC2046
+        seed descriptor $(find "$src/tests/fixtures/sysfs" -name report_descriptor -type f)
+        # Descriptors are at most 4096 bytes on Linux.
+        run "$target" descriptor 4096 || status=1 ;;
+    hid_path_fuzzer)
+        build "$target" "$src/tests/fuzz/HidPathFuzzer.cpp" "$src/src/hid/HidPath.cpp" || { status=1; continue; }
+        seed path "$src/tests/fuzz/seeds/path/"*
+        run "$target" path 1024 || status=1 ;;
+    filter_wire_fuzzer)
+        build "$target" "$src/tests/fuzz/FilterWireFuzzer.cpp" || { status=1; continue; }
+        seed wire "$src/tests/fuzz/seeds/wire/"*
+        run "$target" wire 8192 || status=1 ;;
+    config_fuzzer | macro_fuzzer | record_fuzzer | ledeffect_fuzzer | sidemodel_fuzzer)
+        file=${target%_fuzzer}
+        case $file in config) n=0 ;; macro) n=1 ;; record) n=2 ;; ledeffect) n=3 ;; *) n=4 ;; esac
+        # shellcheck disable=SC2086
+        build "$target" -DSETTINGS_LOADER=$n "$src/tests/fuzz/SettingsFileFuzzer.cpp" $settings -lpugixml \
+            || { status=1; continue; }
+        seed "$file" "$src/tests/fixtures/settings/"*/"$file.xml" "$src/resources/$file.xml"
+        run "$target" "$file" 65536 || status=1 ;;
+    *)
+        echo "unknown fuzz target $target"
+        status=1 ;;
+    esac
+done
 exit $status
