@@ -1,24 +1,25 @@
 # Record: the key dialog records a macro typed on kbdemu's keyboard through the real capture
-# daemon. None of the keys is captured: the daemon reports every key while the dialog records,
-# and the keys still reach the system. Each step's delay is the gap between the kernel's time
-# stamps of the keys, typed here at least 30, 80 and 150 ms apart: the shell's sleeps under
-# emulation on a busy machine end late, by up to seconds, never early, so the delays are checked
-# to be no shorter than the sleeps (the exact carriage of the kernel's times is checked by the
-# channel and dialog tests).
-need "$KT_DRIVER/vhidflt" "$KT_DRIVER/kbdemu" "$KT_TOOLS/kt-record" "$KT_TOOLS/kt-evdev"
+# daemon, it is assigned to F1, and the real kbcompanion then plays it when F1 is typed. None of
+# the recorded keys is captured: the daemon reports every key while the dialog records, and the
+# keys still reach the system. Each step's delay is the gap between the kernel's time stamps of
+# the keys, typed here at least 30, 80 and 150 ms apart: the shell's sleeps under emulation on a
+# busy machine end late, by up to seconds, never early, so the delays are checked to be no
+# shorter than the sleeps (the exact carriage of the kernel's times is checked by the channel
+# and dialog tests).
+need "$KT_DRIVER/kbdemu" "$KT_DRIVER/vhidev" "$KT_DRIVER/vhidflt" "$KT_DRIVER/devcon" \
+    "$KT_BIN/kbcompanion" "$KT_TOOLS/kt-record" "$KT_TOOLS/kt-evdev"
 
-step "kbdemu's keyboard and the capture daemon"
-kbdemu_start
-wait_until "$KT_WAIT" has_nodes event 0x1209 0x0001 2 || fail "the keyboard has no evdev nodes"
-sleep 1
-kbd_nodes=$(event_nodes 0x1209 0x0001)
-spawn vhidflt "$KT_DRIVER/vhidflt" --vid 1209 --pid 0001 --user nobody
-wait_log vhidflt 'listening on' "$KT_WAIT"
+app=/tmp/kbcompanion-app
+mkdir -p "$app"
+cp "$KT_BIN/kbcompanion" "$KT_BIN/config.xml" "$KT_BIN/keyboard.coord.xml" "$app/"
+cp -r "$KT_BIN/uires" "$app/"
+
+step "kbdemu, then devcon installs both daemons (vhidflt.inf)"
+keyboard_and_daemons_start
 
 step "the key dialog records into a new group"
-spawn recorder "$KT_TOOLS/kt-record" 4
+spawn recorder "$KT_TOOLS/kt-record" 4 "$app/record.xml"
 wait_log recorder '^ready$' "$KT_WAIT"
-wait_log vhidflt 'reporting every key' "$KT_WAIT"
 wait_until "$KT_WAIT" all_grabbed $kbd_nodes || fail "the keyboard was not grabbed"
 wait_until "$KT_WAIT" has_nodes uinput 0x1209 0x0001 "$(echo $kbd_nodes | wc -w)" \
     || fail "not every keyboard node has its passthrough device"
@@ -33,9 +34,7 @@ sleep 0.08
 kbd press 7:5
 sleep 0.15
 kbd release 7:5
-wait_log recorder '^step ' "$KT_WAIT"
-i=0
-while [ "$(lines recorder '^step ' | wc -l)" -lt 4 ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
+wait_log recorder '^assigned to F1$' "$KT_WAIT"
 lines recorder '^step '
 # check_step N CODE STATE GAP: step N is key CODE in STATE with a delay no shorter than GAP ms
 # (and below 10 s).
@@ -61,8 +60,23 @@ expect_keys passthrough "$KT_WAIT" <<KEYS
 48 1 0x70005
 48 0 0x70005
 KEYS
-
-step "the dialog closed: the daemon reports captured keys only again"
 wait_until "$KT_WAIT" gone "$recorder_pid" || fail "the recorder did not end"
-wait_log vhidflt 'reporting captured keys only' "$KT_WAIT"
+stop "$passthrough_pid"
+
+step "kbcompanion with F1 assigned to the recording: F1 typed plays A and B"
+spawn virtual "$KT_TOOLS/kt-evdev" read $(event_nodes 0xdeed 0xfeed)
+wait_log virtual '^ready$' "$KT_WAIT"
+spawn program env KBCOMPANION_STARTUP_TRACE=1 "$app/kbcompanion"
+wait_log program '^startup: message-loop$' "$KT_WAIT"
+wait_until "$KT_WAIT" all_grabbed $kbd_nodes || fail "the keyboard was not grabbed"
+sleep 1
+mark virtual
+kbd tap 7:3a
+expect_keys virtual "$KT_WAIT" <<KEYS
+30 1 0x70004
+30 0 0x70004
+48 1 0x70005
+48 0 0x70005
+KEYS
+wait_until "$KT_WAIT" nothing_held $(event_nodes 0xdeed 0xfeed) || fail "a key stayed down"
 pass

@@ -2,16 +2,19 @@
 // daemon's filter channel, with a fresh library of one group and recording switched on, as a
 // person would after clicking a key. Prints "ready" when recording, then, once COUNT steps were
 // recorded, "step CODE STATE DELAY" for each (code in hexadecimal) and exits 0; exits 1 when
-// they do not come within 30 s.
-//   kt-record COUNT
+// they do not come within 30 s. With RECORD_XML, the recorded group is then assigned to F1 in
+// that file, as OK in the dialog would.
+//   kt-record COUNT [RECORD_XML]
 #include "driver/FilterChannel.h"
 #include "settings/AppConfig.h"
 #include "settings/MacroConfig.h"
+#include "settings/RecordConfig.h"
 #include "ui/controls/ControlRegistration.h"
 #include "ui/framework/SApplication.h"
 #include "ui/framework/SNamedIds.h"
 #include "ui/framework/SResProviderFiles.h"
 #include "ui/macro/MacroRecordDlg.h"
+#include "ui/main/KeyAssignment.h"
 
 #include <QApplication>
 #include <QDir>
@@ -72,5 +75,15 @@ int main(int argc, char** argv)
     QTimer::singleShot(30000, &qapp, [&] { qapp.quit(); });
     qapp.exec();
     dialog.DestroyWindow();
+    if (result == 0 && argc > 2) {
+        RecordConfig records;
+        records.Load(argv[2]);
+        KeyRecord assigned;
+        library.group = 0;
+        if (!KeyAssignment::BuildRecord(library, config, 0x0007003A, QStringLiteral("F1"), assigned) ||
+            (records.Upsert(assigned), !records.Save()))
+            return 1;
+        std::printf("assigned to F1\n");
+    }
     return result;
 }
