@@ -1,22 +1,22 @@
 #pragma once
 
-// SApplication: the framework's process-wide object. It knows the control classes
-// (factories by layout tag), the named-id table, the resource providers and what the
-// UI definition brings (named strings, colours, skins, styles, the default font),
-// the translator manager, and runs the message loop.
+// SApplication: the framework's process-wide object. It holds the parts by role and
+// answers for them: the control classes (SObjectFactory), the resource providers
+// (SResourceSet), what the UI definition brings (STheme: named strings, colours, skins,
+// styles, the default font), the named-id table and the translator manager; and it runs
+// the message loop.
 
 #include "ui/framework/IResProvider.h"
 #include "ui/framework/SNamedIds.h"
+#include "ui/framework/SObjectFactory.h"
+#include "ui/framework/SResourceSet.h"
+#include "ui/framework/STheme.h"
 
 #include <QColor>
 #include <QFont>
-#include <QHash>
 #include <QIcon>
 #include <QImage>
 #include <QString>
-#include <QStringList>
-#include <functional>
-#include <map>
 #include <memory>
 #include <pugixml.hpp>
 #include <vector>
@@ -29,7 +29,7 @@ class QWidget;
 
 class SApplication {
 public:
-    using WindowFactory = std::function<SWindow*()>;
+    using WindowFactory = SObjectFactory::WindowFactory;
 
     // Needs a QApplication. Registers the standard controls. `hostClassName` names
     // the class of the host windows (kept for diagnostics and the window role).
@@ -48,13 +48,19 @@ public:
     {
         return RegisterWindowFactory(QString::fromLatin1(T::GetClassName()), [] { return static_cast<SWindow*>(new T); });
     }
-    bool RegisterWindowFactory(const QString& tag, WindowFactory factory);
-    bool HasWindowClass(const QString& tag) const;
-    SWindow* CreateWindowByName(const QString& tag) const;
+    bool RegisterWindowFactory(const QString& tag, WindowFactory factory)
+    {
+        return factory_.RegisterWindowFactory(tag, std::move(factory));
+    }
+    bool HasWindowClass(const QString& tag) const { return factory_.HasWindowClass(tag); }
+    SWindow* CreateWindowByName(const QString& tag) const { return factory_.CreateWindowByName(tag); }
     // Plain Qt widgets that a <qtwidget widget="name"/> element creates.
-    using QtWidgetFactory = std::function<QWidget*()>;
-    bool RegisterQtWidgetFactory(const QString& name, QtWidgetFactory factory);
-    QWidget* CreateQtWidget(const QString& name) const;
+    using QtWidgetFactory = SObjectFactory::QtWidgetFactory;
+    bool RegisterQtWidgetFactory(const QString& name, QtWidgetFactory factory)
+    {
+        return factory_.RegisterQtWidgetFactory(name, std::move(factory));
+    }
+    QWidget* CreateQtWidget(const QString& name) const { return factory_.CreateQtWidget(name); }
 
     // ---- named ids -----------------------------------------------------------------
     // Installs a table of (name, id). With sorted = true lookups use binary search.
@@ -66,35 +72,41 @@ public:
     // Adds a provider (searched newest first) and, when `uidefKey` is given and found,
     // loads that UI definition: strings, colours, skins, styles and the font.
     bool AddResProvider(std::shared_ptr<IResProvider> provider, const QString& uidefKey = QStringLiteral("uidef:xml_init"));
-    bool HasResource(const QString& type, const QString& name) const;
-    QByteArray LoadRawBuffer(const QString& type, const QString& name) const;
+    bool HasResource(const QString& type, const QString& name) const { return resources_.HasResource(type, name); }
+    QByteArray LoadRawBuffer(const QString& type, const QString& name) const
+    {
+        return resources_.LoadRawBuffer(type, name);
+    }
     // Loads the XML resource of that type and name into `doc`.
-    bool LoadXmlDocument(pugi::xml_document& doc, const QString& type, const QString& name) const;
+    bool LoadXmlDocument(pugi::xml_document& doc, const QString& type, const QString& name) const
+    {
+        return resources_.LoadXmlDocument(doc, type, name);
+    }
     // The same with a key "type:name".
-    bool LoadXmlDocument(pugi::xml_document& doc, const QString& key) const;
+    bool LoadXmlDocument(pugi::xml_document& doc, const QString& key) const { return resources_.LoadXmlDocument(doc, key); }
     // An image by key "type:name" (a bare name means type "img"); null when missing.
-    QImage LoadImage(const QString& key) const;
+    QImage LoadImage(const QString& key) const { return resources_.LoadImage(key); }
     // An icon of type ICON (or a key "type:name"); size 0 keeps the image's size.
-    QIcon LoadIcon(const QString& name, int size = 0) const;
+    QIcon LoadIcon(const QString& name, int size = 0) const { return resources_.LoadIcon(name, size); }
     // Loads a UI definition document (also called by AddResProvider).
-    bool LoadUiDef(const pugi::xml_node& uidef);
+    bool LoadUiDef(const pugi::xml_node& uidef) { return theme_.LoadUiDef(uidef, resources_); }
 
     // ---- values ----------------------------------------------------------------------
     // Named strings in the order of `values:string`; index 0 is the instance name.
-    QString GetString(int index) const;
-    QString GetString(const QString& name) const;
-    int GetStringCount() const { return int(strings_.size()); }
+    QString GetString(int index) const { return theme_.GetString(index); }
+    QString GetString(const QString& name) const { return theme_.GetString(name); }
+    int GetStringCount() const { return theme_.GetStringCount(); }
     QString GetInstanceName() const { return GetString(0); }
     // "@string/name" becomes the named string; any other text stays as it is.
-    QString ResolveString(const QString& value) const;
+    QString ResolveString(const QString& value) const { return theme_.ResolveString(value); }
     // "@color/name", "#RRGGBB[AA]", "rgb(...)", "rgba(...)".
-    bool ParseColor(const QString& value, QColor& out) const;
-    QColor GetColor(const QString& name) const;
-    SSkinObj* GetSkin(const QString& name) const;
+    bool ParseColor(const QString& value, QColor& out) const { return theme_.ParseColor(value, out); }
+    QColor GetColor(const QString& name) const { return theme_.GetColor(name); }
+    SSkinObj* GetSkin(const QString& name) const { return theme_.GetSkin(name); }
     bool AddSkin(std::unique_ptr<SSkinObj> skin);
     // A style's attributes (from the UI definition's style table); empty when unknown.
-    pugi::xml_node GetStyle(const QString& name) const;
-    QFont GetDefaultFont() const { return defaultFont_; }
+    pugi::xml_node GetStyle(const QString& name) const { return theme_.GetStyle(name); }
+    QFont GetDefaultFont() const { return theme_.GetDefaultFont(); }
 
     // ---- translation -----------------------------------------------------------------
     void SetTranslator(STranslatorMgr* manager) { translator_ = manager; }
@@ -108,26 +120,12 @@ public:
     void Quit(int code = 0);
 
 private:
-    bool LoadStrings(const pugi::xml_node& node);
-    void ApplyPalette(const pugi::xml_node& node);
-    bool LoadColors(const pugi::xml_node& node);
-    bool LoadSkins(const pugi::xml_node& node);
-    pugi::xml_node ResolveSection(const pugi::xml_node& node, pugi::xml_document& holder) const;
-    static bool SplitKey(const QString& key, QString& type, QString& name);
-
     static SApplication* instance_;
     QString hostClassName_;
-    std::map<QString, WindowFactory> factories_;
-    std::map<QString, QtWidgetFactory> widgetFactories_;
+    SObjectFactory factory_;
     std::vector<SNamedIdEntry> namedIds_;
     bool namedIdsSorted_ = false;
-    std::vector<std::shared_ptr<IResProvider>> providers_;
-    QStringList strings_;
-    QHash<QString, int> stringIndex_;
-    QHash<QString, QColor> colors_;
-    std::map<QString, std::unique_ptr<SSkinObj>> skins_;
-    std::vector<std::unique_ptr<pugi::xml_document>> styleDocs_;
-    QHash<QString, pugi::xml_node> styles_;
-    QFont defaultFont_;
+    SResourceSet resources_;
+    STheme theme_;
     STranslatorMgr* translator_ = nullptr;
 };
