@@ -1,6 +1,7 @@
 # Our remap through the real program (sourced by peers.sh once vhidev and vhidflt run and the
-# key path driver has ended): kbcompanion, offscreen, with the keyboard it is configured for
-# (kbdemu) present so that it starts, while vhidflt captures the bench keyboard for it.
+# key path driver has ended): kbcompanion, offscreen and hidden, with the keyboard it is
+# configured for (kbdemu) present so that it starts, while vhidflt captures the bench keyboard
+# for it.
 if [ ! -x "$KT_BIN/kbcompanion" ] || [ ! -x "$KT_DRIVER/kbdemu" ]; then
     echo "kbcompanion or kbdemu is not built" >"$R/ours-program.failed"
 else
@@ -12,7 +13,8 @@ else
     cp /tmp/record.xml "$app/record.xml"
     kbdemu_start
     wait_until "$KT_WAIT" has_nodes event 0x1209 0x0001 2 || fail "kbdemu has no evdev nodes"
-    spawn program env KBCOMPANION_STARTUP_TRACE=1 "$app/kbcompanion"
+    # Hidden, as it idles in the tray.
+    spawn program env KBCOMPANION_STARTUP_TRACE=1 "$app/kbcompanion" -hid
     wait_log program '^startup: message-loop$' 120
     if ! log_has program '^startup: message-loop$'; then
         echo "the program did not reach its message loop (see program.log)" >"$R/ours-program.failed"
