@@ -39,14 +39,18 @@ bool IsPrivateFolder(const std::string& dir)
 
 } // namespace
 
-std::string RuntimeFolder()
+std::string RuntimeFolderPath()
 {
-    std::string dir;
     const char* xdg = std::getenv("XDG_RUNTIME_DIR");
     if (xdg != nullptr && xdg[0] == '/')
-        dir = std::string(xdg) + "/kbcompanion";
-    else
-        dir = "/tmp/kbcompanion-" + std::to_string(::getuid());
+        return std::string(xdg) + "/kbcompanion";
+    return "/tmp/kbcompanion-" + std::to_string(::getuid());
+}
+
+std::string RuntimeFolder()
+{
+    const std::string dir = RuntimeFolderPath();
+    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
 
     if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
         if (!(xdg != nullptr && MakeDirectories(dir, 0700)))

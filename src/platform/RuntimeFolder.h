@@ -9,6 +9,9 @@ namespace platform {
 // empty string when it cannot be created or is not owned by the user.
 std::string RuntimeFolder();
 
+// Which folder RuntimeFolder() uses, without creating or checking anything.
+std::string RuntimeFolderPath();
+
 // A sub-folder of the runtime folder (created 0700), or empty on failure.
 std::string RuntimeSubFolder(const std::string& name);
 

@@ -50,9 +50,14 @@ TEST(RuntimeFolder, IsPrivateAndUnderXdgRuntimeDir)
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     EXPECT_EQ(RuntimeSubFolder("locks"), dir + "/locks");
 
+    // Without a runtime directory: the per-user folder in /tmp (only named here, since creating
+    // it would touch a folder the machine's real user may own).
     ::unsetenv("XDG_RUNTIME_DIR");
-    EXPECT_EQ(RuntimeFolder(), "/tmp/kbcompanion-" + std::to_string(::getuid()));
+    EXPECT_EQ(RuntimeFolderPath(), "/tmp/kbcompanion-" + std::to_string(::getuid()));
     ::setenv("XDG_RUNTIME_DIR", old.c_str(), 1);
+    EXPECT_EQ(::rmdir((dir + "/locks").c_str()), 0);
+    EXPECT_EQ(::rmdir(dir.c_str()), 0);
+    EXPECT_EQ(::rmdir(tmpl), 0);
 }
 
 TEST(Clock, ProcessClockStartsNearZeroAndAdvances)
