@@ -68,9 +68,10 @@ MacroRecordDlg::MacroRecordDlg(HidUsbFilter::FilterChannel& filter, MacroConfig&
 
 MacroRecordDlg::~MacroRecordDlg()
 {
-    filter_.Unsubscribe(this, &MacroRecordDlg::OnFilterKey);
+    // Keys that are not assigned must not reach the main window's key actions.
     if (capturing_)
         filter_.SetReportAllKeys(false);
+    filter_.Unsubscribe(this, &MacroRecordDlg::OnFilterKey);
     SetCapturing(false);
     library_.recording = 0;
     // The monitor runs for the main window again.
