@@ -6,8 +6,10 @@ if(NOT TARGET kb_component_support)
         ${CMAKE_CURRENT_LIST_DIR}/DaemonLog.cpp
         ${CMAKE_CURRENT_LIST_DIR}/LogThrottle.cpp
         ${CMAKE_CURRENT_LIST_DIR}/OwnerOnlyFolder.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/PeerPolicy.cpp
         ${CMAKE_CURRENT_LIST_DIR}/PidFile.cpp
         ${CMAKE_CURRENT_LIST_DIR}/SignalFd.cpp
-        ${CMAKE_CURRENT_LIST_DIR}/UhidDeviceFile.cpp)
+        ${CMAKE_CURRENT_LIST_DIR}/UhidDeviceFile.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/UnixListener.cpp)
     target_include_directories(kb_component_support PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 endif()

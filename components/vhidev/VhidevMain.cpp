@@ -6,24 +6,32 @@
 #include "SignalFd.h"
 #include "UhidDeviceFile.h"
 #include "VirtualDeviceService.h"
+#include "WriterWatch.h"
+#include "shared/VirtualDeviceSocket.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <poll.h>
 #include <string>
+#include <vector>
 
 namespace {
 
 void PrintUsage(FILE* out)
 {
     std::fprintf(out,
-                 "usage: vhidev [--uhid PATH] [--name NAME] [--pid-file PATH] [--foreground] [--verbose]\n"
+                 "usage: vhidev [--uhid PATH] [--name NAME] [--user USER] [--socket PATH] [--pid-file PATH]\n"
+                 "              [--foreground] [--verbose]\n"
                  "  --uhid PATH      the uhid device (default /dev/uhid)\n"
                  "  --name NAME      the device name shown by the system\n"
+                 "  --user USER      the desktop user (name or uid) whose program may hold a writer lease\n"
+                 "  --socket PATH    where writer leases are taken (default %s, or $%s)\n"
                  "  --pid-file PATH  write the pid here once the device exists\n"
                  "  --foreground     run in the foreground (always the case; for symmetry with tools)\n"
-                 "  --verbose        log every dropped packet (never packet contents)\n");
+                 "  --verbose        log every dropped packet (never packet contents)\n",
+                 vdevlease::kDefaultSocketPath, vdevlease::kSocketPathVariable);
 }
 
 } // namespace
@@ -33,18 +41,35 @@ int main(int argc, char** argv)
     components::SetLogName("vhidev");
     std::string uhidPath = "/dev/uhid";
     std::string name = "kbcompanion virtual device";
+    std::string socketPath = vdevlease::kDefaultSocketPath;
+    if (const char* env = std::getenv(vdevlease::kSocketPathVariable); env && *env)
+        socketPath = env;
+    components::PeerPolicy policy;
+    bool badUser = false;
     components::CommonOptions common;
     const int parsed = common.Parse(argc, argv, "vhidev", PrintUsage, [&](const std::string& arg, const char* value) {
         if (arg == "--uhid" && value)
             uhidPath = value;
         else if (arg == "--name" && value)
             name = value;
-        else
+        else if (arg == "--socket" && value)
+            socketPath = value;
+        else if (arg == "--user" && value) {
+            uid_t user = 0;
+            if (components::ResolveUser(value, user))
+                policy = components::PeerPolicy(user);
+            else
+                badUser = true;
+        } else
             return 0;
         return 2;
     });
     if (parsed >= 0)
         return parsed;
+    if (badUser) {
+        std::fprintf(stderr, "vhidev: no such user\n");
+        return 2;
+    }
 
     components::SignalFd signals;
     components::UhidDeviceFile uhid;
@@ -63,10 +88,19 @@ int main(int argc, char** argv)
     if (!pidFile.Write(common.pidFile))
         components::Log("cannot write pid file %s", common.pidFile.c_str());
 
+    // Without the lease socket the device still works; keys then stay down when the
+    // program dies, until it starts again.
+    vhidev::WriterWatch writers(policy);
+    std::string error;
+    if (!writers.Listen(socketPath, error))
+        components::Log("no writer leases: %s", error.c_str());
+
     int status = 0;
-    pollfd fds[2] = {{uhid.Descriptor(), POLLIN, 0}, {signals.Descriptor(), POLLIN, 0}};
+    std::vector<pollfd> fds;
     for (;;) {
-        if (::poll(fds, 2, -1) < 0) {
+        fds.assign({{uhid.Descriptor(), POLLIN, 0}, {signals.Descriptor(), POLLIN, 0}});
+        writers.FillPoll(fds);
+        if (::poll(fds.data(), fds.size(), -1) < 0) {
             if (errno == EINTR)
                 continue;
             components::Log("poll failed: %s", std::strerror(errno));
@@ -94,6 +128,13 @@ int main(int argc, char** argv)
             if (service.Dropped() != dropped)
                 components::LogDebug("dropped an invalid packet (%llu so far)",
                                      static_cast<unsigned long long>(service.Dropped()));
+        }
+        bool writerGone = false;
+        for (std::size_t i = 2; i < fds.size(); ++i)
+            writerGone = writers.Handle(fds[i]) || writerGone;
+        if (writerGone) {
+            service.ReleaseAll();
+            components::Log("a writer went away; every key released");
         }
     }
     service.ReleaseAndDestroy();

@@ -72,7 +72,7 @@ bool VirtualDeviceService::HandleEvent(const uhid_event& event)
     }
 }
 
-void VirtualDeviceService::ReleaseAndDestroy()
+void VirtualDeviceService::ReleaseAll()
 {
     if (!created_)
         return;
@@ -80,6 +80,13 @@ void VirtualDeviceService::ReleaseAndDestroy()
         const InputReport released = PacketTranslator::Released(id);
         SendInput(released.bytes.data(), released.size);
     }
+}
+
+void VirtualDeviceService::ReleaseAndDestroy()
+{
+    if (!created_)
+        return;
+    ReleaseAll();
     uhid_event event;
     std::memset(&event, 0, sizeof event);
     event.type = UHID_DESTROY;

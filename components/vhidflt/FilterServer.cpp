@@ -1,7 +1,7 @@
 #include "FilterServer.h"
 
 #include "DaemonLog.h"
-#include "OwnerOnlyFolder.h"
+#include "UnixListener.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -55,62 +55,13 @@ FilterServer::~FilterServer()
 bool FilterServer::Listen(const std::string& path, uid_t owner, bool chownToOwner, std::string& error)
 {
     Close();
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.empty() || path.size() >= sizeof address.sun_path) {
-        error = "socket path is empty or too long";
+    // Mode 0600 from the start: no window in which others connect, and no chmod by name.
+    listenFd_ = components::ListenUnixSocket(path, 0600, error);
+    if (listenFd_ < 0)
         return false;
-    }
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-
-    // Only in a folder nobody else can rename things in: the checks below and the chown
-    // after bind go by name.
-    if (!components::IsOwnerOnlyFolder(components::FolderOf(path))) {
-        error = components::FolderOf(path) + " is not a folder only its owner can change";
-        return false;
-    }
-
-    // A socket file left by a crashed daemon is replaced; a live daemon is not.
-    struct stat st{};
-    if (::lstat(path.c_str(), &st) == 0) {
-        if (!S_ISSOCK(st.st_mode)) {
-            error = path + " exists and is not a socket";
-            return false;
-        }
-        const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        const bool alive = probe >= 0 && ::connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-        if (probe >= 0)
-            ::close(probe);
-        if (alive) {
-            error = "another daemon already listens on " + path;
-            return false;
-        }
-        ::unlink(path.c_str());
-    }
-
-    listenFd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (listenFd_ < 0) {
-        error = std::string("socket: ") + std::strerror(errno);
-        return false;
-    }
-    // Created with mode 0600 by the umask, so no chmod by name is needed afterwards (one
-    // would follow a link put in the socket's place).
-    const mode_t old = ::umask(0177);
-    const int bound = ::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::umask(old);
-    if (bound != 0) {
-        error = std::string("bind ") + path + ": " + std::strerror(errno);
-        Close();
-        return false;
-    }
     path_ = path;
     if (chownToOwner && ::lchown(path.c_str(), owner, static_cast<gid_t>(-1)) != 0) {
         error = std::string("chown ") + path + ": " + std::strerror(errno);
-        Close();
-        return false;
-    }
-    if (::listen(listenFd_, 8) != 0) {
-        error = std::string("listen: ") + std::strerror(errno);
         Close();
         return false;
     }

@@ -16,6 +16,10 @@
 
 namespace vhidflt {
 
+using components::PeerCredentials;
+using components::PeerPolicy;
+using components::ResolveUser;
+
 // What the server asks of the rest of the daemon.
 class IFilterControl {
 public:

@@ -1,5 +1,7 @@
 #include "driver/VHidev.h"
 
+#include "driver/WriterLease.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -97,6 +99,14 @@ hid::HidHandle VHidev::Handle() const {
 
 void VHidev::SetHandle(hid::HidHandle handle) {
     std::lock_guard lock(writeLock_);
+    // Whoever writes to the virtual device holds a lease on vhidev for as long as the
+    // process lives: when it dies, vhidev releases every key it left down. A fresh one
+    // for every device found (a restarted vhidev knows nothing of the old one).
+    if (handle.IsOpen()) {
+        static WriterLease lease;
+        lease.Release();
+        lease.Take();
+    }
     handle_ = std::move(handle);
 }
 

@@ -1,7 +1,8 @@
 # No stuck keys: the driver program, vhidev and vhidflt are killed while keys are held
 # (A, remapped to B on the virtual keyboard, and D, passed through). Once the physical keys are
 # up (and the program has started again where it was the one killed), every device reports
-# every key released. When vhidflt dies, the program's filter channel releases the captured A
+# every key released. When the program dies, its lease on vhidev ends with it and vhidev
+# releases B at once. When vhidflt dies, the program's filter channel releases the captured A
 # itself, so B goes up on the virtual keyboard before A is let go.
 need "$KT_DRIVER/kbdemu" "$KT_DRIVER/vhidev" "$KT_DRIVER/vhidflt" "$KT_DRIVER/devcon" \
     "$KT_TOOLS/kt-remap" "$KT_TOOLS/kt-evdev"
@@ -35,14 +36,16 @@ hold_a_and_d() {
     wait_until "$KT_WAIT" key_down 32 $(uinput_nodes 0x1209 0x0001) || fail "D is not down on the passthrough device"
 }
 release_a_and_d() { kbd release 7:4; kbd release 7:7; }
+b_up() { ! key_down 48 $(event_nodes 0xdeed 0xfeed); }
 
 step "kbdemu, both daemons through devcon, the driver program"
 keyboard_and_daemons_start
 start_program
 
-step "the driver program is killed while A and D are held"
+step "the driver program is killed while A and D are held: vhidev releases B at once"
 hold_a_and_d
 kill -KILL "$remap_pid"
+wait_until 5 b_up || fail "B stayed down on the virtual keyboard after the driver program died"
 wait_until "$KT_WAIT" none_grabbed $kbd_nodes || fail "the keyboard stayed grabbed after its client died"
 release_a_and_d
 step "... and starts again: its start-up releases what it left down"
@@ -70,7 +73,6 @@ step "vhidflt is killed while A and D are held: the program releases B at once"
 hold_a_and_d
 kill -KILL "$(cat /run/kbcompanion/vhidflt.pid)"
 wait_until "$KT_WAIT" none_grabbed $kbd_nodes || fail "the keyboard stayed grabbed after vhidflt died"
-b_up() { ! key_down 48 $(event_nodes 0xdeed 0xfeed); }
 wait_until "$KT_WAIT" b_up || fail "B stayed down on the virtual keyboard after vhidflt died"
 release_a_and_d
 expect_all_released "a key stayed down after vhidflt was killed"

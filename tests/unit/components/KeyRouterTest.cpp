@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace vhidflt;
+using components::PeerPolicy;
 
 namespace {
 

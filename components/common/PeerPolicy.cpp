@@ -4,7 +4,7 @@
 #include <pwd.h>
 #include <sys/socket.h>
 
-namespace vhidflt {
+namespace components {
 
 bool PeerCredentials(int fd, uid_t& uid, pid_t& pid)
 {
@@ -36,4 +36,4 @@ bool ResolveUser(const char* text, uid_t& uid)
     return true;
 }
 
-} // namespace vhidflt
+} // namespace components

@@ -2,7 +2,7 @@
 
 #include <sys/types.h>
 
-namespace vhidflt {
+namespace components {
 
 // Who may talk to the daemon: root, and the desktop user it was installed for.
 class PeerPolicy {
@@ -27,4 +27,4 @@ bool PeerCredentials(int fd, uid_t& uid, pid_t& pid);
 // A user given by name or number; false when there is no such user.
 bool ResolveUser(const char* text, uid_t& uid);
 
-} // namespace vhidflt
+} // namespace components

@@ -1,0 +1,92 @@
+#include "WriterWatch.h"
+
+#include "DaemonLog.h"
+#include "UnixListener.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace vhidev {
+
+WriterWatch::WriterWatch(components::PeerPolicy policy)
+    : policy_(policy)
+{
+}
+
+WriterWatch::~WriterWatch()
+{
+    Close();
+}
+
+bool WriterWatch::Listen(const std::string& path, std::string& error)
+{
+    Close();
+    listenFd_ = components::ListenUnixSocket(path, 0666, error);
+    if (listenFd_ < 0)
+        return false;
+    path_ = path;
+    return true;
+}
+
+void WriterWatch::Close()
+{
+    for (const int fd : leases_)
+        ::close(fd);
+    leases_.clear();
+    if (listenFd_ >= 0) {
+        ::close(listenFd_);
+        listenFd_ = -1;
+    }
+    if (!path_.empty()) {
+        ::unlink(path_.c_str());
+        path_.clear();
+    }
+}
+
+void WriterWatch::FillPoll(std::vector<pollfd>& fds) const
+{
+    if (listenFd_ >= 0)
+        fds.push_back(pollfd{listenFd_, POLLIN, 0});
+    for (const int fd : leases_)
+        fds.push_back(pollfd{fd, POLLIN, 0});
+}
+
+bool WriterWatch::Handle(const pollfd& ready)
+{
+    if (ready.revents == 0)
+        return false;
+    if (ready.fd == listenFd_) {
+        Accept();
+        return false;
+    }
+    const auto it = std::find(leases_.begin(), leases_.end(), ready.fd);
+    if (it == leases_.end())
+        return false;
+    // Nothing is ever sent on a lease: whatever comes is dropped; only its end counts.
+    char buffer[256];
+    const ssize_t n = ::recv(ready.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (n > 0 || (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)))
+        return false;
+    ::close(ready.fd);
+    leases_.erase(it);
+    return true;
+}
+
+void WriterWatch::Accept()
+{
+    const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0)
+        return;
+    uid_t uid = 0;
+    pid_t pid = 0;
+    if (!components::PeerCredentials(fd, uid, pid) || !policy_.IsAllowed(uid) || leases_.size() >= kMaxLeases) {
+        ::close(fd);
+        return;
+    }
+    components::LogDebug("writer lease from pid %d", int(pid));
+    leases_.push_back(fd);
+}
+
+} // namespace vhidev
