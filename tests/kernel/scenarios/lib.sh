@@ -240,3 +240,42 @@ hidraw_of_interface() {
 nothing_held() { [ $# -eq 0 ] || "$KT_TOOLS/kt-evdev" held "$@"; }
 # key_down CODE NODE...: key CODE (evdev code) is down on one of the nodes.
 key_down() { _kd_code=$1; shift; "$KT_TOOLS/kt-evdev" held "$@" | grep -q " $_kd_code\$"; }
+
+# copy_app DIR: a copy of the application folder in DIR (the program writes its settings
+# beside itself).
+copy_app() {
+    mkdir -p "$1"
+    cp "$KT_BIN/kbcompanion" "$KT_BIN/config.xml" "$KT_BIN/keyboard.coord.xml" "$1/"
+    cp -r "$KT_BIN/uires" "$1/"
+}
+
+# key_nodes: every evdev node of the keyboard, of its passthrough clones and of the virtual device.
+key_nodes() { event_nodes 0x1209 0x0001; uinput_nodes 0x1209 0x0001; event_nodes 0xdeed 0xfeed; }
+
+# vhidflt_restart PID: once the killed vhidflt PID has ended, devcon starts it again; returns when
+# the new one runs and its socket is there.
+vhidflt_restart() {
+    _vr_old=$1
+    vhidflt_ended() { ! kill -0 "$_vr_old" 2>/dev/null; }
+    wait_until "$KT_WAIT" vhidflt_ended || fail "vhidflt did not end after SIGKILL"
+    "$KT_DRIVER/devcon" install "$KT_DRIVER/vhidflt.inf" 'root\vhidev' || fail "devcon could not start vhidflt again"
+    vhidflt_back() {
+        _vr_pid=$(cat /run/kbcompanion/vhidflt.pid 2>/dev/null) && [ -n "$_vr_pid" ] && [ "$_vr_pid" != "$_vr_old" ] \
+            && kill -0 "$_vr_pid" && test -S /run/kbcompanion/vhidflt.sock
+    }
+    wait_until "$KT_WAIT" vhidflt_back || fail "no capture daemon after the restart"
+}
+
+# program_start APPDIR: the real program (offscreen) from APPDIR, once it holds the keyboard
+# ($kbd_nodes); sets program_pid. A daemon just started again may not listen yet, so a program
+# that does not grab is started again (three tries).
+program_start() {
+    _ps_try=0
+    while :; do
+        spawn program "$1/kbcompanion"
+        wait_until "$KT_WAIT" all_grabbed $kbd_nodes && return 0
+        stop "$program_pid"
+        _ps_try=$((_ps_try + 1))
+        [ "$_ps_try" -lt 3 ] || fail "the keyboard was not grabbed"
+    done
+}
