@@ -3,11 +3,14 @@
 # and runs each for SECONDS with its corpus (seeds from the repository; the corpus grows in
 # BUILDDIR only). TARGETS (default: all) picks some of them. A target is rebuilt only when a
 # source is newer than it. Exits 77 (skipped) when clang or its libFuzzer runtime is missing.
+# A campaign: FUZZ_RUNS=10000000 ends each target after that many executions (or SECONDS,
+# whichever comes first); the figures are in BUILDDIR/NAME.log.
 # usage: run-fuzzers.sh SOURCEDIR BUILDDIR SECONDS [TARGET...]
 set -eu
 src=$1 out=$2 seconds=$3
 shift 3
-all="report_descriptor_fuzzer hid_path_fuzzer filter_wire_fuzzer config_fuzzer macro_fuzzer record_fuzzer ledeffect_fuzzer sidemodel_fuzzer"
+all="report_descriptor_fuzzer hid_path_fuzzer filter_wire_fuzzer config_fuzzer macro_fuzzer record_fuzzer ledeffect_fuzzer
+    sidemodel_fuzzer resource_index_fuzzer layout_fuzzer"
 targets=${*:-$all}
 
 clang=$(command -v clang++ || command -v clang++-14 || true)
@@ -32,6 +35,25 @@ settings="$src/src/settings/AppConfig.cpp $src/src/settings/AtomicFileWriter.cpp
     $src/src/settings/NumberText.cpp $src/src/settings/RecordConfig.cpp $src/src/settings/SaveFailures.cpp
     $src/src/settings/SettingsFileReader.cpp $src/src/settings/SettingsFolder.cpp $src/src/settings/SettingsLocation.cpp
     $src/src/settings/SideModelConfig.cpp $src/src/settings/XmlFile.cpp $src/src/platform/AppFolder.cpp"
+
+# qt_flags: compiler and linker flags for Qt Widgets; empty when Qt's development files are missing.
+qt_flags() {
+    pkg-config --cflags --libs Qt6Widgets 2>/dev/null | sed 's/$/ -fPIC/'
+}
+
+# moc_sources FOLDER: runs moc on the headers of FOLDER that declare Q_OBJECT (into
+# BUILDDIR/moc, again only when the header is newer) and prints the generated sources.
+moc_sources() {
+    moc=$(pkg-config --variable=libexecdir Qt6Core)/moc
+    mkdir -p "$out/moc"
+    for h in $(grep -l Q_OBJECT "$1"/*.h); do
+        gen=$out/moc/moc_$(basename "$h" .h).cpp
+        if [ ! -f "$gen" ] || [ "$h" -nt "$gen" ]; then
+            "$moc" -I"$src/src" "$h" -o "$gen" || return 1
+        fi
+        echo "$gen"
+    done
+}
 
 # build NAME SOURCES...: compiles when the target is missing or older than a source or header.
 build() {
@@ -60,9 +82,11 @@ seed() {
 run() {
     name=$1 corpus=$2 maxlen=$3
     echo "== $name for ${seconds}s"
-    if "$out/$name" -max_total_time="$seconds" -timeout=10 -max_len="$maxlen" -rss_limit_mb=1024 \
+    # shellcheck disable=SC2046
+    if "$out/$name" -max_total_time="$seconds" $([ -n "${FUZZ_RUNS:-}" ] && echo "-runs=$FUZZ_RUNS") -timeout=10 -max_len="$maxlen" -rss_limit_mb=1024 \
         -print_final_stats=1 -artifact_prefix="$out/$name-" "$out/corpus/$corpus" > "$out/$name.log" 2>&1; then
         grep -E '^stat::number_of_executed_units|^stat::average_exec_per_sec|^#[0-9]+.*DONE' "$out/$name.log" || tail -n 3 "$out/$name.log"
+        echo "corpus: $(find "$out/corpus/$corpus" -type f | wc -l) files"
     else
         tail -n 40 "$out/$name.log"
         echo "FAILED: $name found a crash, leak or hang; the input is in $out/$name-*"
@@ -95,6 +119,23 @@ for target in $targets; do
             || { status=1; continue; }
         seed "$file" "$src/tests/fixtures/settings/"*/"$file.xml" "$src/resources/$file.xml"
         run "$target" "$file" 65536 || status=1 ;;
+    resource_index_fuzzer)
+        # shellcheck disable=SC2046
+        build "$target" "$src/tests/fuzz/ResourceIndexFuzzer.cpp" "$src/src/ui/framework/SResProviderFiles.cpp" \
+            "$src/src/ui/framework/STrace.cpp" -lpugixml $(qt_flags) || { status=1; continue; }
+        seed index "$src/resources/uires/uires.idx" "$src/tests/fuzz/seeds/index/"*
+        run "$target" index 8192 || status=1 ;;
+    layout_fuzzer)
+        framework=$src/src/ui/framework
+        mocs=$(moc_sources "$framework") || { status=1; continue; }
+        # shellcheck disable=SC2046,SC2086
+        build "$target" -DKB_RESOURCE_DIR="\"$src/resources/uires\"" "$src/tests/fuzz/LayoutFuzzer.cpp" \
+            "$framework"/*.cpp $mocs -lpugixml $(qt_flags) || { status=1; continue; }
+        # shellcheck disable=SC2046
+        seed layout $(find "$src/resources/uires/layout" "$src/tests/fuzz/seeds/layout" -name '*.xml' -type f)
+        export LSAN_OPTIONS="suppressions=$src/tests/fuzz/layout-leaks.supp:print_suppressions=0"
+        run "$target" layout 16384 || status=1
+        unset LSAN_OPTIONS ;;
     *)
         echo "unknown fuzz target $target"
         status=1 ;;

@@ -22,7 +22,14 @@ bool SResProviderFiles::Init(const QString& folder)
         STrace("resource index not found in [%s]", qPrintable(folder_));
         return false;
     }
-    QByteArray data = file.readAll();
+    return InitFromIndex(folder_, file.readAll());
+}
+
+bool SResProviderFiles::InitFromIndex(const QString& folder, const QByteArray& data)
+{
+    paths_.clear();
+    QDir dir(folder);
+    folder_ = dir.absolutePath();
     pugi::xml_document doc;
     if (!doc.load_buffer(data.constData(), size_t(data.size()))) {
         STrace("resource index of [%s] is not valid XML", qPrintable(folder_));

@@ -16,6 +16,8 @@ class SResProviderFiles : public IResProvider {
 public:
     // Reads the index of `folder`. False when the index is missing or malformed.
     bool Init(const QString& folder);
+    // The same with the index's contents already read (`Init` reads the file, then this).
+    bool InitFromIndex(const QString& folder, const QByteArray& index);
 
     bool HasResource(const QString& type, const QString& name) const override;
     QByteArray GetRawBuffer(const QString& type, const QString& name) const override;
