@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,16 +23,30 @@
 
 namespace {
 
-// A private folder on a memory file system where there is one.
+// A private folder on a memory file system where there is one, removed at exit (with what a
+// loader may have written beside the file: defaults, kept broken copies, temporaries).
+struct Folder {
+    Folder()
+    {
+        std::string base = (::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/kbfuzzXXXXXX");
+        if (::mkdtemp(base.data()) == nullptr)
+            std::abort();
+        folder = base;
+        file = base + "/settings.xml";
+    }
+    ~Folder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    std::string folder;
+    std::string file;
+};
+
 const std::string& FilePath()
 {
-    static const std::string path = [] {
-        std::string folder = (::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/kbfuzzXXXXXX");
-        if (::mkdtemp(folder.data()) == nullptr)
-            std::abort();
-        return folder + "/settings.xml";
-    }();
-    return path;
+    static const Folder folder;
+    return folder.file;
 }
 
 void WriteInput(const uint8_t* data, size_t size)
