@@ -9,9 +9,12 @@
 #include "hid/HidTrace.h"
 #include "hid/simulated/SimulatedHidBackend.h"
 #include "settings/AppConfig.h"
+#include "settings/LedEffectConfig.h"
+#include "settings/MacroConfig.h"
 #include "settings/RecordConfig.h"
 #include "settings/SettingsFolder.h"
 #include "settings/SettingsLocation.h"
+#include "settings/SideModelConfig.h"
 #include "ui/controls/ControlRegistration.h"
 #include "ui/framework/SApplication.h"
 #include "ui/framework/SResProviderFiles.h"
@@ -19,6 +22,7 @@
 #include "ui/main/Autostart.h"
 #include "ui/main/CMainDlg.h"
 #include "ui/main/KeyActionEngine.h"
+#include "ui/main/SettingsRefs.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -115,11 +119,17 @@ int RunKbCompanion(int argc, char** argv)
         PrintLine("kbcompanion: simulated keyboard (no hardware); every report it receives is printed below");
     }
 
+    // The process's virtual device and settings objects are picked here and handed to the
+    // window and the key action engine, which use no globals of their own.
+    VHidev& injector = VHidev::Instance();
+    const SettingsRefs userSettings{AppConfig::Instance(), MacroConfig::Instance(), RecordConfig::Instance(),
+                                    LedEffectConfig::Instance(), SideModelConfig::Instance()};
+
     // Before anything of the interface: the virtual device exists and holds no key down.
     Step("driver-check");
-    EnsureVirtualDevice(std::string());
+    EnsureVirtualDevice(std::string(), injector);
     Step("release-all");
-    VHidev::Instance().ReleaseAll();
+    injector.ReleaseAll();
 
     // Settings beside a build's executable, per user when installed; uires/ and the coordinate
     // file from the data folder (the executable's folder in a build, ../share/kbcompanion when
@@ -149,15 +159,15 @@ int RunKbCompanion(int argc, char** argv)
     app.SetTranslator(&translators);
     LanguageSwitcher language(app, translators);
     Step("config");
-    AppConfig::Instance().Load();
+    userSettings.app.Load();
     // A user's first start of the installed program: start at login when the product says so.
-    if (location.seeded && AppConfig::Instance().autostartDefault == 1) {
+    if (location.seeded && userSettings.app.autostartDefault == 1) {
         std::string error;
         if (!Autostart::ForCurrentUser().Enable(error))
             std::fprintf(stderr, "kbcompanion: start at login: %s\n", error.c_str());
     }
     Step("language");
-    language.InstallAtStartUp(AppConfig::Instance().chinese == 1);
+    language.InstallAtStartUp(userSettings.app.chinese == 1);
 
     Step("control-classes");
     RegisterControlClasses(app);
@@ -178,9 +188,9 @@ int RunKbCompanion(int argc, char** argv)
     int result = 0;
     {
         // The engine outlives the window, which stops its playback when it goes.
-        KeyActionEngine keyActions(RecordConfig::Instance(), VHidev::Instance());
+        KeyActionEngine keyActions(userSettings.records, injector);
         Step("main-window");
-        CMainDlg mainWnd;
+        CMainDlg mainWnd(userSettings, injector);
         mainWnd.SetLanguageSwitcher(&language);
         mainWnd.SetKeyActions(&keyActions);
         mainWnd.CreateEx(nullptr, 0, 0, 0, 0);

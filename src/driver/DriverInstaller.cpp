@@ -60,8 +60,8 @@ bool RunAndWait(const std::string& program, const std::string& commandLine) {
 
 bool RemoveVirtualDevice(const std::string& folder) { return RunRemove(folder.empty() ? DefaultDriverFolder() : folder); }
 
-bool EnsureVirtualDevice(const std::string& folder) {
-    return EnsureVirtualDevice(folder, *hid::ActiveHidBackend(), VHidev::Instance(), DefaultDriverFolder());
+bool EnsureVirtualDevice(const std::string& folder, VHidev& device) {
+    return EnsureVirtualDevice(folder, *hid::ActiveHidBackend(), device, DefaultDriverFolder());
 }
 
 bool EnsureVirtualDevice(const std::string& folder, hid::HidBackend& backend, VHidev& device,

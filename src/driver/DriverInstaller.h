@@ -17,8 +17,9 @@ inline constexpr const char* kFilterInstallFile = "vhidflt.inf";
 inline constexpr const char* kDeviceInstallFile = "vhidev.inf";
 inline constexpr const char* kVirtualDeviceHardwareId = "root\\vhidev";
 
-// True when the virtual device is open in VHidev afterwards.
-bool EnsureVirtualDevice(const std::string& folder);
+// True when the virtual device is open in DEVICE afterwards; on the active backend with
+// DefaultDriverFolder().
+bool EnsureVirtualDevice(const std::string& folder, VHidev& device);
 // The same on BACKEND and DEVICE, with DEFAULTFOLDER standing for DefaultDriverFolder().
 bool EnsureVirtualDevice(const std::string& folder, hid::HidBackend& backend, VHidev& device,
                          const std::string& defaultFolder);

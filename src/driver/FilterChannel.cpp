@@ -1,7 +1,5 @@
 #include "driver/FilterChannel.h"
 
-#include "settings/RecordConfig.h"
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -134,12 +132,6 @@ void FilterChannel::StopMonitor() {
         if (monitorConnection_ && monitorRequest_) monitorConnection_->Cancel(*monitorRequest_);
     }
     monitor_.Join();
-}
-
-void FilterChannel::SendCaptureList() {
-    std::vector<uint32_t> codes;
-    for (const KeyRecord& record : RecordConfig::Instance().Records()) codes.push_back(uint32_t(record.code));
-    SendCaptureList(codes);
 }
 
 void FilterChannel::SendCaptureList(const std::vector<uint32_t>& codes) {

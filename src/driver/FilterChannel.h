@@ -59,8 +59,6 @@ public:
     template <class T>
     void Unsubscribe(T* host, typename MonitorProxy<T>::Function function, int adjustment = 0);
 
-    // The capture list of the process's key assignments.
-    void SendCaptureList();
     // The capture list of CODES (the first 256 are sent).
     void SendCaptureList(const std::vector<uint32_t>& codes);
     void SendZeroWord();

@@ -33,7 +33,7 @@ public:
     // 0 when it failed or nothing was sent.
     int PressUsage(uint16_t page, uint16_t usage, bool pressed) override;
     // Clears and sends the keyboard, mouse, consumer and system reports, in this order.
-    void ReleaseAll();
+    void ReleaseAll() override;
 
     // The vendor collection's handle; Failed until the driver check finds the device.
     hid::HidHandle Handle() const;

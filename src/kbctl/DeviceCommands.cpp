@@ -224,7 +224,7 @@ int Version(const Options& options, const std::vector<std::string>& args)
     ConfiguredKeyboard keyboard(options);
     if (!keyboard.IsOpen())
         return 1;
-    protocol::KeyboardProtocol protocol(keyboard.Device(), LedEffectConfig::Instance(), SideModelConfig::Instance());
+    protocol::KeyboardProtocol protocol(keyboard.Device());
     protocol.QueryFirmwareVersion();
     if (protocol.firmwareVersion == -1) {
         std::fprintf(stderr, "kbctl: the keyboard did not answer the version query\n");
@@ -263,8 +263,9 @@ int Lighting(const Options& options, const std::vector<std::string>& args, bool 
     ConfiguredKeyboard keyboard(options);
     if (!keyboard.IsOpen())
         return 1;
-    protocol::KeyboardProtocol protocol(keyboard.Device(), effects, sideModes);
-    const bool sent = side ? protocol.SendSideLightCommand(*number) : protocol.SendEffectCommand(*number);
+    protocol::KeyboardProtocol protocol(keyboard.Device());
+    const bool sent = side ? protocol.SendSideLightCommand(*number, sideModes.Entry(*number))
+                           : protocol.SendEffectCommand(*number, effects.Entry(*number));
     if (!sent) {
         std::fprintf(stderr, "kbctl: the keyboard did not take the report\n");
         return 1;
@@ -289,7 +290,7 @@ int FactoryReset(const Options& options, const std::vector<std::string>& args)
     ConfiguredKeyboard keyboard(options);
     if (!keyboard.IsOpen())
         return 1;
-    protocol::KeyboardProtocol protocol(keyboard.Device(), LedEffectConfig::Instance(), SideModelConfig::Instance());
+    protocol::KeyboardProtocol protocol(keyboard.Device());
     if (!protocol.SendFactoryReset()) {
         std::fprintf(stderr, "kbctl: the keyboard did not take the reset report\n");
         return 1;

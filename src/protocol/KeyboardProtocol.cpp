@@ -2,18 +2,14 @@
 
 #include "hid/HidDevice.h"
 #include "platform/Clock.h"
-#include "settings/LedEffectConfig.h"
-#include "settings/SideModelConfig.h"
 
 #include <chrono>
 #include <thread>
 
 namespace protocol {
 
-KeyboardProtocol::KeyboardProtocol(hid::HidDevice& device, LedEffectConfig& effects, SideModelConfig& sideModes)
+KeyboardProtocol::KeyboardProtocol(hid::HidDevice& device)
     : device_(device)
-    , effects_(effects)
-    , sideModes_(sideModes)
 {
 }
 
@@ -38,25 +34,23 @@ bool KeyboardProtocol::Send(const Report& report)
     return sent;
 }
 
-bool KeyboardProtocol::SendEffectCommand(int effect)
+bool KeyboardProtocol::SendEffectCommand(int effect, const LedEffectEntry* entry)
 {
-    const LedEffectEntry* entry = effects_.Entry(effect);
-    if (!entry)
+    if (!entry || effect < -1 || effect >= kEffectCount)
         return false;
     return Send(BuildEffectCommand(effect, *entry));
 }
 
-bool KeyboardProtocol::SendSideLightCommand(int mode)
+bool KeyboardProtocol::SendSideLightCommand(int mode, const SideModelEntry* entry)
 {
-    const SideModelEntry* entry = sideModes_.Entry(mode);
-    if (!entry)
+    if (!entry || mode < -1 || mode >= kSideModeCount)
         return false;
     return Send(BuildSideLightCommand(mode, *entry));
 }
 
-int KeyboardProtocol::ResendEffect(int, int current, int, int)
+int KeyboardProtocol::ResendEffect(int current, const LedEffectEntry* entry)
 {
-    if (const LedEffectEntry* entry = effects_.Entry(current)) {
+    if (entry && current >= -1 && current < kEffectCount) {
         const Report report = BuildEffectResend(current, *entry);
         device_.SetFeature(report.data());
     }

@@ -7,36 +7,34 @@
 namespace hid {
 class HidDevice;
 }
-class LedEffectConfig;
-class SideModelConfig;
 
 namespace protocol {
 
 // The keyboard's commands over the main window's HidDevice: lighting (paced to one report
 // per 100 ms), the firmware version, the factory reset and the delayed start-up re-send of
-// the effect. The main window owns one and delegates to it; the lighting entries come from
-// the settings objects given here.
+// the effect. The main window owns one and delegates to it. The lighting commands take the
+// values they encode: the caller looks up the stored entry (null when there is none).
 class KeyboardProtocol {
 public:
     static constexpr std::uint64_t kPacingMs = 100;
 
-    KeyboardProtocol(hid::HidDevice& device, LedEffectConfig& effects, SideModelConfig& sideModes);
+    explicit KeyboardProtocol(hid::HidDevice& device);
 
-    // Effect 0 to 19, or -1 for the stored current one. Outside that range (current 20
-    // after a factory reset) nothing is sent. Otherwise waits, on the calling thread, until
-    // 100 ms have passed since the previous lighting command, sends, and records the time.
-    // True when the keyboard took the report; callers are free to ignore it.
-    bool SendEffectCommand(int effect);
+    // Effect 0 to 19, or -1 (sent as FF: the keyboard's current one), with ENTRY's brightness,
+    // speed and option. Without an entry or outside that range (current 20 after a factory
+    // reset) nothing is sent. Otherwise waits, on the calling thread, until 100 ms have passed
+    // since the previous lighting command, sends, and records the time. True when the keyboard
+    // took the report; callers are free to ignore it.
+    bool SendEffectCommand(int effect, const LedEffectEntry* entry);
 
-    // Side mode 0 to 11, or -1 for the stored current one; as SendEffectCommand otherwise.
-    bool SendSideLightCommand(int mode);
+    // Side mode 0 to 11, or -1, with ENTRY's brightness; as SendEffectCommand otherwise.
+    bool SendSideLightCommand(int mode, const SideModelEntry* entry);
 
-    // The start-up re-send, run once on a worker thread 2000 ms after initialisation: the
-    // stored entry's four bytes unchanged, unpaced, without touching lastCommandTime. It
-    // re-sends the effect CURRENT (the stored current index when the task was posted), so
-    // that the keyboard shows what the user chose, not effect 0; the task's first argument
-    // is not used. Returns 0.
-    int ResendEffect(int effect, int current, int, int);
+    // The start-up re-send, run once on a worker thread 2000 ms after initialisation: ENTRY's
+    // four bytes unchanged for effect CURRENT (the stored current index when the task was
+    // posted, so that the keyboard shows what the user chose, not effect 0), unpaced, without
+    // touching lastCommandTime. Nothing without an entry. Returns 0.
+    int ResendEffect(int current, const LedEffectEntry* entry);
 
     // Only with the device open: the version query, then the reply read into the same
     // buffer; firmwareVersion changes only when both succeed.
@@ -59,8 +57,6 @@ private:
     bool Send(const Report& report);
 
     hid::HidDevice& device_;
-    LedEffectConfig& effects_;
-    SideModelConfig& sideModes_;
 };
 
 } // namespace protocol

@@ -1,16 +1,14 @@
 #include "ui/main/CMainDlg.h"
 
 #include "driver/ThreadRunable.h"
-#include "driver/VHidev.h"
+#include "driver/IKeyInjector.h"
 #include "hid/HidDiscovery.h"
 #include "hid/HidPath.h"
 #include "hid/KeyboardNotifications.h"
 #include "platform/NamedLock.h"
 #include "settings/AppConfig.h"
 #include "settings/LedEffectConfig.h"
-#include "settings/MacroConfig.h"
 #include "settings/RecordConfig.h"
-#include "settings/SideModelConfig.h"
 #include "ui/controls/CoordButtonImage.h"
 #include "ui/framework/SApplication.h"
 #include "ui/framework/SComboBox.h"
@@ -56,17 +54,15 @@ bool IsEffectSlider(const QString& name)
 
 } // namespace
 
-CMainDlg::CMainDlg(std::string filterSocket)
+CMainDlg::CMainDlg(SettingsRefs settings, IKeyInjector& injector, std::string filterSocket)
     : SHostWnd(QStringLiteral("LAYOUT:XML_MAINWND"))
+    , settings_(settings)
+    , injector_(injector)
     , filter(std::move(filterSocket))
-    , keyboard_(hid, LedEffectConfig::Instance(), SideModelConfig::Instance())
-    , lighting_(controls_, LedEffectConfig::Instance(), SideModelConfig::Instance(), keyboard_)
-    , maintenance_(hid, keyboard_, lighting_, filter,
-                   MaintenanceActions::Settings{AppConfig::Instance(), MacroConfig::Instance(), RecordConfig::Instance(),
-                                                LedEffectConfig::Instance(), SideModelConfig::Instance()},
-                   restoring)
-    , keyAssignment_(filter, MacroConfig::Instance(), RecordConfig::Instance(), AppConfig::Instance(), editKeys,
-                     keyDialog)
+    , keyboard_(hid)
+    , lighting_(controls_, settings.effects, settings.sideModes, keyboard_)
+    , maintenance_(hid, keyboard_, lighting_, filter, settings, restoring)
+    , keyAssignment_(filter, settings.macros, settings.records, settings.app, editKeys, keyDialog)
 {
     maintenance_.SetTranslate([this](const QString& text) { return Tr(text); });
     maintenance_.SetOwner(this);
@@ -86,7 +82,7 @@ CMainDlg::~CMainDlg()
     if (keyActions_)
         keyActions_->StopPlayback();
     runner.Stop();
-    VHidev::Instance().ReleaseAll();
+    injector_.ReleaseAll();
     editKeys.clear();
 }
 
@@ -184,7 +180,7 @@ void CMainDlg::LookUpControls()
 
 bool CMainDlg::OpenKeyboard()
 {
-    const AppConfig& app = AppConfig::Instance();
+    const AppConfig& app = settings_.app;
     platform::NamedLock lock("HidDevice::Open");
     hid::HidInterfaceList list = hid::FindHidInterfaces(app.vid, 1, &app.pid, app.interface, app.subdevice);
     if (!list.empty())
@@ -228,7 +224,7 @@ void CMainDlg::OnInitDialog()
     auto resend = std::make_unique<ThreadRunable<CMainDlg>>(&runner, this, &CMainDlg::ResendEffect);
     resend->interval = kEffectDelayMs;
     resend->runCount = 1;
-    resend->secondArg = LedEffectConfig::Instance().Current();
+    resend->secondArg = settings_.effects.Current();
     runner.Post(std::move(resend), false);
     runner.Start(reinterpret_cast<intptr_t>(this));
 
@@ -236,12 +232,12 @@ void CMainDlg::OnInitDialog()
     subscribed_ = true;
     filter.OpenDevice();
     filter.StartMonitor();
-    filter.SendCaptureList();
+    filter.SendCaptureList(KeyAssignment::CaptureCodes(settings_.records));
 }
 
-int CMainDlg::ResendEffect(int32_t firstArg, int32_t secondArg, uint8_t*, int32_t)
+int CMainDlg::ResendEffect(int32_t, int32_t secondArg, uint8_t*, int32_t)
 {
-    return keyboard_.ResendEffect(firstArg, secondArg, 0, 0);
+    return keyboard_.ResendEffect(secondArg, settings_.effects.Entry(secondArg));
 }
 
 int CMainDlg::OnKeyEvent(uint8_t page, uint16_t usage, bool pressed)
@@ -255,7 +251,7 @@ void CMainDlg::RefreshKeyMarks()
 {
     if (!keyboardImage)
         return;
-    for (const KeyRecord& record : RecordConfig::Instance().Records()) {
+    for (const KeyRecord& record : settings_.records.Records()) {
         const int usage = record.code & 0xFFFF;
         keyboardImage->SetChecked(usage, 1);
         QString label = QString::fromStdString(record.name);
@@ -268,7 +264,7 @@ void CMainDlg::RefreshKeyMarks()
 
 bool CMainDlg::IsConfigured(const std::string& path) const
 {
-    const AppConfig& app = AppConfig::Instance();
+    const AppConfig& app = settings_.app;
     return hid::IsConfiguredKeyboard(path, hid::KeyboardIdentity{app.vid, app.pid, app.interface, app.subdevice});
 }
 

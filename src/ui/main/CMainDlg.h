@@ -11,6 +11,7 @@
 #include "ui/main/LightingControls.h"
 #include "ui/main/LightingPanel.h"
 #include "ui/main/MaintenanceActions.h"
+#include "ui/main/SettingsRefs.h"
 
 #include <QString>
 #include <cstdint>
@@ -20,6 +21,7 @@
 
 class CoordButtonImage;
 class IKeyActions;
+class IKeyInjector;
 class ILanguageSwitcher;
 
 // The main window: the keyboard picture, the lighting panel and the menus. It owns the keyboard
@@ -33,7 +35,10 @@ public:
     static constexpr int kCommandExit = 6;
     static constexpr int kCommandAutostart = 7;
 
-    explicit CMainDlg(std::string filterSocket = HidUsbFilter::FilterChannel::DefaultSocketPath());
+    // SETTINGS and INJECTOR (the virtual device, whose keys go up when the window goes) are
+    // handed in by the start-up code and must outlive the window.
+    CMainDlg(SettingsRefs settings, IKeyInjector& injector,
+             std::string filterSocket = HidUsbFilter::FilterChannel::DefaultSocketPath());
     ~CMainDlg() override;
 
     // Wiring, before WM_INITDIALOG. Either may be null.
@@ -50,7 +55,7 @@ public:
 
     // The key-event listener on the filter channel (monitor thread).
     int OnKeyEvent(uint8_t page, uint16_t usage, bool pressed);
-    // Runs the delayed effect re-send (runner's worker thread).
+    // Runs the delayed effect re-send of effect SECONDARG (runner's worker thread).
     int ResendEffect(int32_t firstArg, int32_t secondArg, uint8_t* data, int32_t dataLength);
 
     int OnCoordButtonClick(int id, const QString& name, int phase, unsigned flags, int x, int y) override;
@@ -85,6 +90,8 @@ private:
     void OnKeyClicked(int usage, const QString& name);
     QString Tr(const QString& text) const;
 
+    SettingsRefs settings_;
+    IKeyInjector& injector_;
     // Fields in the window's own order: connection, the key being edited, controls, filter, ...
     hid::HidDevice hid;
     std::map<int, QString> editKeys;

@@ -143,13 +143,18 @@ void KeyAssignment::Remove(CoordButtonImage& picture, int usage, int triggerCode
     SendCaptureList();
 }
 
-void KeyAssignment::SendCaptureList()
+std::vector<std::uint32_t> KeyAssignment::CaptureCodes(const RecordConfig& records)
 {
     std::vector<std::uint32_t> codes;
-    for (const KeyRecord& record : records_.Records()) {
+    for (const KeyRecord& record : records.Records()) {
         if (codes.size() == kCaptureEntries)
             break;
         codes.push_back(std::uint32_t(record.code));
     }
-    filter_.SendCaptureList(codes);
+    return codes;
+}
+
+void KeyAssignment::SendCaptureList()
+{
+    filter_.SendCaptureList(CaptureCodes(records_));
 }

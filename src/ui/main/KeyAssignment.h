@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <map>
+#include <vector>
 
 class AppConfig;
 class CoordButtonImage;
@@ -35,6 +37,10 @@ public:
     // false (and RECORD untouched) when the choice names nothing that exists.
     static bool BuildRecord(const MacroConfig& library, const AppConfig& config, int triggerCode,
                             const QString& keyName, KeyRecord& record);
+
+    // The capture list of RECORDS: their trigger codes in the store's order, at most the 256
+    // the capture daemon takes.
+    static std::vector<std::uint32_t> CaptureCodes(const RecordConfig& records);
 
 private:
     void Assign(CoordButtonImage& picture, int usage, int triggerCode, const QString& name);

@@ -129,7 +129,7 @@ void LightingPanel::OnEffectChosen(int selection)
     effects_.current = selection;
     effects_.Save();
     LoadEffectControls(false);
-    keyboard_.SendEffectCommand(selection);
+    keyboard_.SendEffectCommand(selection, effects_.Entry(selection));
 }
 
 void LightingPanel::OnSideModeChosen(int selection)
@@ -137,17 +137,19 @@ void LightingPanel::OnSideModeChosen(int selection)
     sideModes_.current = selection;
     sideModes_.Save();
     LoadSideControls(false);
-    keyboard_.SendSideLightCommand(selection);
+    keyboard_.SendSideLightCommand(selection, sideModes_.Entry(selection));
 }
 
 void LightingPanel::OnEffectControlChanged()
 {
     StoreEffectControls();
-    keyboard_.SendEffectCommand(Selection(controls_.effectList));
+    const int selection = Selection(controls_.effectList);
+    keyboard_.SendEffectCommand(selection, effects_.Entry(selection));
 }
 
 void LightingPanel::OnSideSliderChanged()
 {
     StoreSideControls();
-    keyboard_.SendSideLightCommand(Selection(controls_.sideList));
+    const int selection = Selection(controls_.sideList);
+    keyboard_.SendSideLightCommand(selection, sideModes_.Entry(selection));
 }

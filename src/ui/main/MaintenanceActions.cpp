@@ -11,6 +11,7 @@
 #include "ui/controls/CoordButtonImage.h"
 #include "ui/framework/SMessageBox.h"
 #include "ui/main/IKeyActions.h"
+#include "ui/main/KeyAssignment.h"
 #include "ui/main/LightingPanel.h"
 
 #include <chrono>
@@ -25,7 +26,7 @@ constexpr int kAllKeys = 0x7FFFFFFF;
 
 MaintenanceActions::MaintenanceActions(hid::HidDevice& hid, protocol::KeyboardProtocol& keyboard,
                                        LightingPanel& lighting, HidUsbFilter::FilterChannel& filter,
-                                       Settings settings, int& restoring)
+                                       SettingsRefs settings, int& restoring)
     : hid_(hid), keyboard_(keyboard), lighting_(lighting), filter_(filter), settings_(settings), restoring_(restoring)
 {
 }
@@ -99,7 +100,7 @@ bool MaintenanceActions::FactoryRestore()
     settings_.sideModes.Reset();
     if (keyActions_)
         keyActions_->StopPlayback();
-    filter_.SendCaptureList();
+    filter_.SendCaptureList(KeyAssignment::CaptureCodes(settings_.records));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     lighting_.LoadSideControls(true);
     lighting_.LoadEffectControls(true);

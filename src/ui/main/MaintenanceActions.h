@@ -1,17 +1,14 @@
 #pragma once
 
+#include "ui/main/SettingsRefs.h"
+
 #include <QString>
 #include <functional>
 
-class AppConfig;
 class CoordButtonImage;
 class IKeyActions;
-class LedEffectConfig;
 class LightingPanel;
-class MacroConfig;
 class QWidget;
-class RecordConfig;
-class SideModelConfig;
 class SWindow;
 namespace hid {
 class HidDevice;
@@ -29,16 +26,8 @@ class MaintenanceActions {
 public:
     using Translate = std::function<QString(const QString&)>;
 
-    struct Settings {
-        AppConfig& app;
-        MacroConfig& macros;
-        RecordConfig& records;
-        LedEffectConfig& effects;
-        SideModelConfig& sideModes;
-    };
-
     MaintenanceActions(hid::HidDevice& hid, protocol::KeyboardProtocol& keyboard, LightingPanel& lighting,
-                       HidUsbFilter::FilterChannel& filter, Settings settings, int& restoring);
+                       HidUsbFilter::FilterChannel& filter, SettingsRefs settings, int& restoring);
 
     // Where the text goes, the picture whose marks a restore clears, the engine whose playback
     // it ends, and the owner of the restore question. Any may be null.
@@ -65,7 +54,7 @@ private:
     protocol::KeyboardProtocol& keyboard_;
     LightingPanel& lighting_;
     HidUsbFilter::FilterChannel& filter_;
-    Settings settings_;
+    SettingsRefs settings_;
     int& restoring_;
     SWindow* versionControl_ = nullptr;
     CoordButtonImage* keyboardImage_ = nullptr;

@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -65,7 +66,9 @@ int main(int argc, char** argv) {
     channel->Subscribe(&handler, &RemapHandler::OnKeyEvent);
     channel->OpenDevice();
     channel->StartMonitor();
-    channel->SendCaptureList();
+    std::vector<uint32_t> codes;
+    for (const KeyRecord& record : RecordConfig::Instance().Records()) codes.push_back(uint32_t(record.code));
+    channel->SendCaptureList(codes);
     std::printf(channel->IsIoOpen() ? "ready\n" : "ready without the capture daemon\n");
 
     int signal = 0;

@@ -184,6 +184,21 @@ private slots:
         QCOMPARE(r.code, 77);
     }
 
+    void captureCodesFollowTheStoreUpToTheDaemonsLimit()
+    {
+        QVERIFY(KeyAssignment::CaptureCodes(RecordConfig()).empty());
+        RecordConfig records; // no file: nothing is written
+        for (std::uint32_t usage = 300; usage > 0; --usage) {
+            KeyRecord r;
+            r.code = std::int32_t(0x70000 | usage);
+            records.Upsert(r);
+        }
+        const std::vector<std::uint32_t> codes = KeyAssignment::CaptureCodes(records);
+        QCOMPARE(codes.size(), size_t(256));
+        QCOMPARE(codes.front(), 0x7012Cu);        // the first stored, not the lowest
+        QCOMPARE(codes.back(), 0x70000u | 45u);   // the 256th stored
+    }
+
     void okAssignsLabelsSavesAndCapturesThenReplaces()
     {
         Rig rig;

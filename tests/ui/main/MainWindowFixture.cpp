@@ -1,6 +1,10 @@
 #include "MainWindowFixture.h"
 
 #include "settings/AppConfig.h"
+#include "settings/LedEffectConfig.h"
+#include "settings/MacroConfig.h"
+#include "settings/RecordConfig.h"
+#include "settings/SideModelConfig.h"
 #include "settings/SettingsFolder.h"
 #include "ui/controls/ControlRegistration.h"
 #include "ui/framework/SApplication.h"
@@ -104,7 +108,9 @@ MainWindowFixture::~MainWindowFixture()
 
 CMainDlg& MainWindowFixture::Start()
 {
-    window = std::make_unique<CMainDlg>(dir.filePath(QStringLiteral("no-daemon.sock")).toStdString());
+    const SettingsRefs settings{AppConfig::Instance(), MacroConfig::Instance(), RecordConfig::Instance(),
+                                LedEffectConfig::Instance(), SideModelConfig::Instance()};
+    window = std::make_unique<CMainDlg>(settings, injector, dir.filePath(QStringLiteral("no-daemon.sock")).toStdString());
     window->SetKeyActions(&keyActions);
     window->Create();
     window->SendMessage(WM_INITDIALOG);

@@ -1,8 +1,10 @@
 #pragma once
 
 // A main window over the source tree's uires/ with the simulated keyboard, settings in a
-// temporary folder, message boxes answered by the test and a filter socket nobody listens on.
+// temporary folder (loaded into the process's settings objects, which the window is handed), a
+// recording stand-in for the virtual device, message boxes answered by the test and a filter socket nobody listens on.
 
+#include "FakeInjector.h"
 #include "hid/simulated/SimulatedHidBackend.h"
 #include "ui/main/CMainDlg.h"
 #include "ui/main/IKeyActions.h"
@@ -10,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -22,7 +25,13 @@ class STranslatorMgr;
 class FakeKeyActions : public IKeyActions {
 public:
     int OnKeyEvent(std::uint8_t page, std::uint16_t usage, bool pressed) override;
-    void StopPlayback() override { ++stops; }
+    void StopPlayback() override
+    {
+        ++stops;
+        if (onStop)
+            onStop();
+    }
+    std::function<void()> onStop;
     std::mutex mutex;
     std::vector<std::uint32_t> events; // page << 16 | usage, high bit set for a press
     int stops = 0;
@@ -63,6 +72,7 @@ public:
     Options options;
     QTemporaryDir dir;
     std::shared_ptr<hid::SimulatedHidBackend> backend;
+    FakeInjector injector; // the virtual device the window is handed
     std::unique_ptr<CMainDlg> window;
     FakeKeyActions keyActions;
     std::vector<MessageBoxCall> messageBoxes;

@@ -88,6 +88,7 @@ class MainWindowTest : public QObject {
 private slots:
     void initialisationReadsVersionMarksKeysAndLoadsLighting();
     void withoutKeyboardWarnsAndEnds();
+    void closingStopsPlaybackThenReleasesTheVirtualDevice();
     void arrivalAndRemoval_data();
     void arrivalAndRemoval();
     void effectChoiceStoresAndSends();
@@ -163,6 +164,19 @@ void MainWindowTest::withoutKeyboardWarnsAndEnds()
     // The filter device was never touched.
     QCOMPARE(int(w.Filter().ListenerCount()), 0);
     QVERIFY(!w.Filter().IsMonitorRunning());
+}
+
+void MainWindowTest::closingStopsPlaybackThenReleasesTheVirtualDevice()
+{
+    MainWindowFixture f;
+    f.Start();
+    int releasesAtStop = -1;
+    f.keyActions.onStop = [&] { releasesAtStop = f.injector.ReleaseAllCount(); };
+    QCOMPARE(f.injector.ReleaseAllCount(), 0);
+    f.window.reset();
+    // A macro still playing could press a key again after the release: it is stopped first.
+    QCOMPARE(releasesAtStop, 0);
+    QCOMPARE(f.injector.ReleaseAllCount(), 1);
 }
 
 void MainWindowTest::arrivalAndRemoval_data()

@@ -2,7 +2,6 @@
 #include "TaskSwitches.h"
 
 #include "driver/FilterChannel.h"
-#include "settings/RecordConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -140,21 +139,14 @@ TEST_F(FilterChannelTest, CaptureListLayout) {
     // Entry 255 is the 256th code (0x000700FF); code 256 onwards are not sent.
     EXPECT_EQ(std::vector<uint8_t>(list.end() - 4, list.end()), (std::vector<uint8_t>{0xFF, 0x00, 0x07, 0x02}));
 
-    // From the process's key assignments, in the store's order; the rest stays zero.
-    for (uint32_t code : {0x00070004u, 0x000C00CDu}) {
-        KeyRecord record;
-        record.code = int32_t(code);
-        RecordConfig::Instance().Upsert(record);
-    }
-    channel.SendCaptureList();
+    // A short list: its codes in order, the rest stays zero.
+    channel.SendCaptureList({0x00070004u, 0x000C00CDu});
     requests = daemon.Requests();
     ASSERT_EQ(requests.size(), 2u);
     std::vector<uint8_t> expected(1024, 0);
     const uint8_t head[] = {0x04, 0, 0x07, 0x02, 0xCD, 0, 0x0C, 0x02};
     std::copy(std::begin(head), std::end(head), expected.begin());
     EXPECT_EQ(requests[1].payload, expected);
-    RecordConfig::Instance().Remove(0x00070004);
-    RecordConfig::Instance().Remove(0x000C00CD);
 }
 
 TEST_F(FilterChannelTest, NewestSubscriberFirstAndAHandledEventGoesNoFurther) {

@@ -18,6 +18,18 @@ int FakeInjector::PressUsage(uint16_t page, uint16_t usage, bool pressed) {
     return 1;
 }
 
+void FakeInjector::ReleaseAll() {
+    std::lock_guard lock(mutex_);
+    for (auto& entry : state_) entry.second = false;
+    ++releaseAlls_;
+    changed_.notify_all();
+}
+
+int FakeInjector::ReleaseAllCount() const {
+    std::lock_guard lock(mutex_);
+    return releaseAlls_;
+}
+
 std::vector<FakeInjector::Event> FakeInjector::Events() const {
     std::lock_guard lock(mutex_);
     return events_;

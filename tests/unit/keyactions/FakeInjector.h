@@ -23,6 +23,9 @@ public:
     };
 
     int PressUsage(uint16_t page, uint16_t usage, bool pressed) override;
+    // Marks every usage up without an event; counted.
+    void ReleaseAll() override;
+    int ReleaseAllCount() const;
 
     std::vector<Event> Events() const;
     // Waits until COUNT events have arrived; false when they did not within a minute.
@@ -44,6 +47,7 @@ private:
     std::vector<Event> events_;
     std::map<std::pair<uint16_t, uint16_t>, bool> state_;
     bool closed_ = false;
+    int releaseAlls_ = 0;
     int blocked_ = 0;
 };
 

@@ -49,7 +49,7 @@ protected:
     hid::HidDevice device_{backend_};
     LedEffectConfig effects_;
     SideModelConfig sideModes_;
-    KeyboardProtocol protocol_{device_, effects_, sideModes_};
+    KeyboardProtocol protocol_{device_};
     std::mutex mutex_;
     std::vector<std::string> lines_;
     std::vector<std::chrono::steady_clock::time_point> times_;
@@ -102,10 +102,10 @@ TEST_F(KeyboardProtocolTest, SendsTheStoredLightingSettings)
     *sideModes_.Entry(7) = {0x20, 0};
     sideModes_.current = 7;
 
-    EXPECT_TRUE(protocol_.SendEffectCommand(5));
-    EXPECT_TRUE(protocol_.SendEffectCommand(-1));
-    EXPECT_TRUE(protocol_.SendSideLightCommand(3));
-    EXPECT_TRUE(protocol_.SendSideLightCommand(-1));
+    EXPECT_TRUE(protocol_.SendEffectCommand(5, effects_.Entry(5)));
+    EXPECT_TRUE(protocol_.SendEffectCommand(-1, effects_.Entry(-1)));
+    EXPECT_TRUE(protocol_.SendSideLightCommand(3, sideModes_.Entry(3)));
+    EXPECT_TRUE(protocol_.SendSideLightCommand(-1, sideModes_.Entry(-1)));
     EXPECT_EQ(Lines(), (std::vector<std::string>{
                            "set-feature 07 ff ff 05 0d 02 00 00",
                            "set-feature 07 ff ff ff 03 01 02 00",
@@ -119,10 +119,18 @@ TEST_F(KeyboardProtocolTest, SendsNothingForIndicesWithoutAnEntry)
     effects_.current = LedEffectConfig::kNoCurrent; // after a factory reset
     sideModes_.current = 12;
     for (int effect : {-1, 20, 21, -2})
-        EXPECT_FALSE(protocol_.SendEffectCommand(effect)) << effect;
+        EXPECT_FALSE(protocol_.SendEffectCommand(effect, effects_.Entry(effect))) << effect;
     for (int mode : {-1, 12, -5})
-        EXPECT_FALSE(protocol_.SendSideLightCommand(mode)) << mode;
-    EXPECT_EQ(protocol_.ResendEffect(0, LedEffectConfig::kNoCurrent, 0, 0), 0);
+        EXPECT_FALSE(protocol_.SendSideLightCommand(mode, sideModes_.Entry(mode))) << mode;
+    EXPECT_EQ(protocol_.ResendEffect(LedEffectConfig::kNoCurrent, effects_.Entry(LedEffectConfig::kNoCurrent)), 0);
+    // Values alone do not make a number the keyboard knows.
+    const LedEffectEntry effect{13, 2, 0, 1};
+    const SideModelEntry side{0x50, 0};
+    for (int number : {20, -2, 255})
+        EXPECT_FALSE(protocol_.SendEffectCommand(number, &effect)) << number;
+    for (int number : {12, -2})
+        EXPECT_FALSE(protocol_.SendSideLightCommand(number, &side)) << number;
+    EXPECT_EQ(protocol_.ResendEffect(20, &effect), 0);
     EXPECT_TRUE(Lines().empty());
 }
 
@@ -130,9 +138,9 @@ TEST_F(KeyboardProtocolTest, PacesLightingCommandsOneHundredMillisecondsApart)
 {
     protocol_.MarkCommandTime();
     const auto start = std::chrono::steady_clock::now();
-    protocol_.SendEffectCommand(1);
-    protocol_.SendSideLightCommand(2);
-    protocol_.SendEffectCommand(3);
+    protocol_.SendEffectCommand(1, effects_.Entry(1));
+    protocol_.SendSideLightCommand(2, sideModes_.Entry(2));
+    protocol_.SendEffectCommand(3, effects_.Entry(3));
     ASSERT_EQ(times_.size(), 3u);
     EXPECT_GE(times_[0] - start, std::chrono::milliseconds(99));
     EXPECT_GE(times_[1] - times_[0], std::chrono::milliseconds(99));
@@ -141,13 +149,13 @@ TEST_F(KeyboardProtocolTest, PacesLightingCommandsOneHundredMillisecondsApart)
     // The version query, the re-send and the reset neither wait nor move the time.
     const std::uint64_t last = protocol_.lastCommandTime;
     protocol_.QueryFirmwareVersion();
-    protocol_.ResendEffect(0, 1, 0, 0);
+    protocol_.ResendEffect(1, effects_.Entry(1));
     EXPECT_EQ(protocol_.lastCommandTime, last);
 
     // Long after the previous command nothing waits.
     protocol_.lastCommandTime = platform::TickCount() - 5000;
     const auto before = std::chrono::steady_clock::now();
-    protocol_.SendEffectCommand(2);
+    protocol_.SendEffectCommand(2, effects_.Entry(2));
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(100));
 }
 
@@ -179,7 +187,7 @@ TEST_F(KeyboardProtocolTest, LightingWithoutAKeyboardIsLostButStillPaced)
 {
     device_.Close();
     protocol_.lastCommandTime = 0;
-    EXPECT_FALSE(protocol_.SendEffectCommand(0));
+    EXPECT_FALSE(protocol_.SendEffectCommand(0, effects_.Entry(0)));
     EXPECT_NE(protocol_.lastCommandTime, 0u);
     EXPECT_TRUE(Lines().empty());
 }
@@ -187,7 +195,7 @@ TEST_F(KeyboardProtocolTest, LightingWithoutAKeyboardIsLostButStillPaced)
 TEST_F(KeyboardProtocolTest, ResendsTheStoredCurrentEffectUnchanged)
 {
     *effects_.Entry(6) = {12, 2, 1, 3};
-    EXPECT_EQ(protocol_.ResendEffect(0, 6, 0, 0), 0);
+    EXPECT_EQ(protocol_.ResendEffect(6, effects_.Entry(6)), 0);
     EXPECT_EQ(Lines(), std::vector<std::string>{"set-feature 07 ff ff 06 0c 02 01 03"});
 }
 
