@@ -11,7 +11,7 @@ std::vector<DeviceChange> DeviceChangeTracker::Added(const std::string& node, st
 {
     std::vector<DeviceChange> changes = Removed(node);
     for (const auto& path : paths)
-        changes.push_back({kDbtDeviceArrival, path});
+        changes.push_back({DeviceChangeKind::Arrived, path});
     if (!paths.empty())
         paths_[node] = std::move(paths);
     return changes;
@@ -24,7 +24,7 @@ std::vector<DeviceChange> DeviceChangeTracker::Removed(const std::string& node)
     if (it == paths_.end())
         return changes;
     for (const auto& path : it->second)
-        changes.push_back({kDbtDeviceRemoveComplete, path});
+        changes.push_back({DeviceChangeKind::Removed, path});
     paths_.erase(it);
     return changes;
 }

@@ -21,12 +21,11 @@ struct HidCollectionRecord {
     HidCaps caps;
 };
 
-// An arrival (kDbtDeviceArrival) or removal (kDbtDeviceRemoveComplete) of one collection.
-inline constexpr uint32_t kDbtDeviceArrival = 0x8000;
-inline constexpr uint32_t kDbtDeviceRemoveComplete = 0x8004;
+enum class DeviceChangeKind { Arrived, Removed };
 
+// An arrival or removal of one collection.
 struct DeviceChange {
-    uint32_t event = 0;
+    DeviceChangeKind kind = DeviceChangeKind::Arrived;
     std::string path;
 
     bool operator==(const DeviceChange&) const = default;

@@ -10,8 +10,8 @@ namespace hid {
 
 // Starts following arrivals and removals of HID collections on the installed backend. The
 // main window watches the result's Descriptor() on its event loop and, when it is readable,
-// handles each of ReadChanges() as a device-change message (event kDbtDeviceArrival or
-// kDbtDeviceRemoveComplete, the collection's path). Null when it cannot be set up; the
+// handles each of ReadChanges() (an arrival or removal and the collection's path) as the
+// device-change message does. Null when it cannot be set up; the
 // program then does not follow plugging.
 std::unique_ptr<DeviceChangeSource> RegisterKeyboardNotifications();
 std::unique_ptr<DeviceChangeSource> RegisterKeyboardNotifications(HidBackend& backend);

@@ -90,11 +90,11 @@ struct SimulatedHidBackend::State {
     int nextTraceValue = 1000;
 
     // Called with mutex held.
-    void Announce(uint32_t event)
+    void Announce(DeviceChangeKind kind)
     {
         std::vector<DeviceChange> changes;
         for (const auto& record : keyboardRecords)
-            changes.push_back({event, record.path});
+            changes.push_back({kind, record.path});
         for (auto it = watchers.begin(); it != watchers.end();) {
             auto watcher = it->lock();
             if (!watcher) {
@@ -118,7 +118,7 @@ struct SimulatedHidBackend::State {
             return;
         present = false;
         ++generation;
-        Announce(kDbtDeviceRemoveComplete);
+        Announce(DeviceChangeKind::Removed);
         changed.notify_all();
     }
 
@@ -129,7 +129,7 @@ struct SimulatedHidBackend::State {
         if (present)
             return;
         present = true;
-        Announce(kDbtDeviceArrival);
+        Announce(DeviceChangeKind::Arrived);
         changed.notify_all();
     }
 

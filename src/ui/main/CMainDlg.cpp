@@ -21,6 +21,7 @@
 #include "ui/main/ILanguageSwitcher.h"
 
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -37,6 +38,17 @@ constexpr int kFirstOptionRadioId = 0x1000F;
 constexpr int kLastOptionRadioId = 0x10011;
 
 constexpr int kEffectDelayMs = 2000;
+
+// The device-change message's kinds as the HID layer names them; the message's other kinds
+// are not about one collection.
+std::optional<hid::DeviceChangeKind> DeviceChangeKindOf(WPARAM kind)
+{
+    if (kind == DBT_DEVICEARRIVAL)
+        return hid::DeviceChangeKind::Arrived;
+    if (kind == DBT_DEVICEREMOVECOMPLETE)
+        return hid::DeviceChangeKind::Removed;
+    return std::nullopt;
+}
 
 bool IsEffectSlider(const QString& name)
 {
@@ -109,8 +121,8 @@ bool CMainDlg::ProcessWindowMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& res
         result = 0;
         return true;
     case WM_DEVICECHANGE:
-        if (lp != 0)
-            OnDeviceChange(uint32_t(wp), *reinterpret_cast<const std::string*>(lp));
+        if (const auto kind = DeviceChangeKindOf(wp); kind && lp != 0)
+            OnDeviceChange(*kind, *reinterpret_cast<const std::string*>(lp));
         result = 0;
         return true;
     case WM_COMMAND:
@@ -197,7 +209,7 @@ void CMainDlg::OnInitDialog()
         if (!instanceProperty_.isEmpty())
             setProperty(instanceProperty_.constData(), 1);
     }
-    auto onChange = [this](const hid::DeviceChange& change) { OnDeviceChange(change.event, change.path); };
+    auto onChange = [this](const hid::DeviceChange& change) { OnDeviceChange(change.kind, change.path); };
     if (changeSource_)
         deviceWatch_.Start(std::move(changeSource_), onChange);
     else
@@ -268,15 +280,13 @@ bool CMainDlg::IsConfigured(const std::string& path) const
     return hid::IsConfiguredKeyboard(path, hid::KeyboardIdentity{app.vid, app.pid, app.interface, app.subdevice});
 }
 
-void CMainDlg::OnDeviceChange(uint32_t event, const std::string& path)
+void CMainDlg::OnDeviceChange(hid::DeviceChangeKind kind, const std::string& path)
 {
-    if (event != hid::kDbtDeviceArrival && event != hid::kDbtDeviceRemoveComplete)
-        return;
     hid::ParsedHidPath parsed;
     if (!hid::ParseHidDevicePath(path, parsed))
         return;
     const bool matches = IsConfigured(path);
-    if (event == hid::kDbtDeviceArrival) {
+    if (kind == hid::DeviceChangeKind::Arrived) {
         if (matches) {
             if (!hid.Open(path, hid::HidDevice::kReadWriteShared)) {
                 keyboard_.firmwareVersion = -1;

@@ -50,8 +50,8 @@ public:
     // Operations of the window's parts.
     void ShowFirmwareVersion() { maintenance_.ShowFirmwareVersion(); }
     void RefreshKeyMarks();
-    // Handles one arrival or removal as the device-change message does.
-    void OnDeviceChange(uint32_t event, const std::string& path);
+    // Handles one arrival or removal (the device watch's, or a device-change message's).
+    void OnDeviceChange(hid::DeviceChangeKind kind, const std::string& path);
 
     // The key-event listener on the filter channel (monitor thread).
     int OnKeyEvent(uint8_t page, uint16_t usage, bool pressed);

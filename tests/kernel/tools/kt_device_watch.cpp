@@ -44,9 +44,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         for (const auto& change : source->ReadChanges()) {
-            const char* kind = change.event == hid::kDbtDeviceArrival ? "arrival"
-                               : change.event == hid::kDbtDeviceRemoveComplete ? "removal"
-                                                                                : "other-event";
+            const char* kind = change.kind == hid::DeviceChangeKind::Arrived ? "arrival" : "removal";
             std::printf("%s %s %s\n", kind, change.path.c_str(),
                         hid::IsConfiguredKeyboard(change.path, keyboard) ? "keyboard" : "other");
         }

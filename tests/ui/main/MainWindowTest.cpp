@@ -182,23 +182,30 @@ void MainWindowTest::closingStopsPlaybackThenReleasesTheVirtualDevice()
 void MainWindowTest::arrivalAndRemoval_data()
 {
     QTest::addColumn<bool>("restoring");
+    QTest::addColumn<int>("message"); // the device-change message's kind
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("windowStays");
     QTest::addColumn<bool>("keyboardOpen");
 
     const QString keyboard = QString::fromStdString(KeyboardPath());
-    QTest::newRow("keyboard removed") << false << keyboard << false << false;
-    QTest::newRow("keyboard removed while restoring") << true << QString() << true << false;
-    QTest::newRow("other device removed") << false << QString::fromStdString(hid::MakeHidDevicePath(0x046d, 0xc52b, 2, 1, "hidraw4"))
+    const int removed = int(DBT_DEVICEREMOVECOMPLETE);
+    QTest::newRow("keyboard removed") << false << removed << keyboard << false << false;
+    QTest::newRow("keyboard removed while restoring") << true << removed << QString() << true << false;
+    QTest::newRow("other device removed") << false << removed
+                                          << QString::fromStdString(hid::MakeHidDevicePath(0x046d, 0xc52b, 2, 1, "hidraw4"))
                                           << true << true;
-    QTest::newRow("other interface of the keyboard") << false << QString::fromStdString(hid::MakeHidDevicePath(0x1209, 0x0001, 0, -1, "hidraw2"))
+    QTest::newRow("other interface of the keyboard") << false << removed
+                                                     << QString::fromStdString(hid::MakeHidDevicePath(0x1209, 0x0001, 0, -1, "hidraw2"))
                                                      << true << true;
-    QTest::newRow("path that does not parse") << false << QStringLiteral("/dev/hidraw3") << true << true;
+    QTest::newRow("path that does not parse") << false << removed << QStringLiteral("/dev/hidraw3") << true << true;
+    // A device-change message about no collection (the list of devices changed): not a removal.
+    QTest::newRow("other kind of change") << false << 0x0007 << keyboard << true << true;
 }
 
 void MainWindowTest::arrivalAndRemoval()
 {
     QFETCH(bool, restoring);
+    QFETCH(int, message);
     QFETCH(QString, path);
     QFETCH(bool, windowStays);
     QFETCH(bool, keyboardOpen);
@@ -213,7 +220,8 @@ void MainWindowTest::arrivalAndRemoval()
         Command(w, "btn_restore_factory");
         QCOMPARE(w.Restoring(), 1);
     }
-    w.OnDeviceChange(hid::kDbtDeviceRemoveComplete, path.toStdString());
+    const std::string removedPath = path.toStdString();
+    w.SendMessage(WM_DEVICECHANGE, WPARAM(message), reinterpret_cast<LPARAM>(&removedPath));
     QCOMPARE(w.IsWindow(), windowStays);
     QCOMPARE(w.Hid().IsOpen(), keyboardOpen);
 
@@ -221,7 +229,7 @@ void MainWindowTest::arrivalAndRemoval()
         // The keyboard comes back: reopened, the version read again, the restore over.
         QVERIFY(f.backend->WaitForKeyboard(true, 5000));
         f.TakeReports();
-        w.OnDeviceChange(hid::kDbtDeviceArrival, path.toStdString());
+        w.OnDeviceChange(hid::DeviceChangeKind::Arrived, path.toStdString());
         QVERIFY(w.Hid().IsOpen());
         QCOMPARE(w.Restoring(), 0);
         QCOMPARE(w.FirmwareVersion(), 0x0102);

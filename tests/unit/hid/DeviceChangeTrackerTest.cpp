@@ -18,11 +18,11 @@ TEST(DeviceChangeTracker, ReportsRemovalWithThePathsRememberedAtArrival)
     EXPECT_TRUE(tracker.Removed("hidraw1").empty()); // never seen
     const auto added = tracker.Added("hidraw1", paths);
     ASSERT_EQ(added.size(), 3u);
-    EXPECT_EQ(added[2], (DeviceChange{hid::kDbtDeviceArrival, paths[2]}));
+    EXPECT_EQ(added[2], (DeviceChange{hid::DeviceChangeKind::Arrived, paths[2]}));
 
     const auto removed = tracker.Removed("hidraw1");
     ASSERT_EQ(removed.size(), 3u);
-    EXPECT_EQ(removed[0], (DeviceChange{hid::kDbtDeviceRemoveComplete, paths[0]}));
+    EXPECT_EQ(removed[0], (DeviceChange{hid::DeviceChangeKind::Removed, paths[0]}));
     EXPECT_TRUE(tracker.Removed("hidraw1").empty());
 
     // A node present when watching began is reported at its removal; a node reused by
@@ -30,6 +30,6 @@ TEST(DeviceChangeTracker, ReportsRemovalWithThePathsRememberedAtArrival)
     tracker.Remember("hidraw7", {"a", "b"});
     const auto replaced = tracker.Added("hidraw7", {"c"});
     ASSERT_EQ(replaced.size(), 3u);
-    EXPECT_EQ(replaced[0], (DeviceChange{hid::kDbtDeviceRemoveComplete, "a"}));
-    EXPECT_EQ(replaced[2], (DeviceChange{hid::kDbtDeviceArrival, "c"}));
+    EXPECT_EQ(replaced[0], (DeviceChange{hid::DeviceChangeKind::Removed, "a"}));
+    EXPECT_EQ(replaced[2], (DeviceChange{hid::DeviceChangeKind::Arrived, "c"}));
 }

@@ -220,7 +220,7 @@ TEST_F(SimulatedHid, FactoryResetRemovesTheKeyboardAndBringsItBack)
     const auto removed = NextChanges(*source, 1000);
     ASSERT_EQ(removed.size(), 4u);
     for (const auto& change : removed)
-        EXPECT_EQ(change.event, hid::kDbtDeviceRemoveComplete);
+        EXPECT_EQ(change.kind, hid::DeviceChangeKind::Removed);
     EXPECT_EQ(removed[3].path, kCommandPath);
     // The old connection is dead, as with a real unplug.
     std::array<uint8_t, 8> query = {0x07, 0xF1};
@@ -229,7 +229,7 @@ TEST_F(SimulatedHid, FactoryResetRemovesTheKeyboardAndBringsItBack)
 
     const auto arrived = NextChanges(*source, 2000);
     ASSERT_EQ(arrived.size(), 4u);
-    EXPECT_EQ(arrived[3], (DeviceChange{hid::kDbtDeviceArrival, kCommandPath}));
+    EXPECT_EQ(arrived[3], (DeviceChange{hid::DeviceChangeKind::Arrived, kCommandPath}));
     ASSERT_TRUE(device.Open(arrived[3].path, HidDevice::kReadWriteShared));
     EXPECT_TRUE(device.SetFeature(query.data()));
 }
@@ -249,8 +249,8 @@ TEST_F(SimulatedHid, UnplugAndPlugAreBroadcastPerCollection)
     for (auto* source : {first.get(), second.get()}) {
         const auto changes = NextChanges(*source, 1000);
         ASSERT_EQ(changes.size(), 8u);
-        EXPECT_EQ(changes[0].event, hid::kDbtDeviceRemoveComplete);
-        EXPECT_EQ(changes[4].event, hid::kDbtDeviceArrival);
+        EXPECT_EQ(changes[0].kind, hid::DeviceChangeKind::Removed);
+        EXPECT_EQ(changes[4].kind, hid::DeviceChangeKind::Arrived);
         EXPECT_TRUE(source->ReadChanges().empty()); // drained
     }
 }
