@@ -7,9 +7,13 @@ trap 'rm -rf "$tmp"' EXIT
 failures=0
 
 make_tree() {
-    rm -rf "$tmp/t" && mkdir -p "$tmp/t/src/hid" "$tmp/t/src/driver" "$tmp/t/src/shared" "$tmp/t/components/vhidflt"
+    rm -rf "$tmp/t" && mkdir -p "$tmp/t/src/hid" "$tmp/t/src/driver" "$tmp/t/src/shared" "$tmp/t/components/vhidflt" \
+        "$tmp/t/src/ui/main" "$tmp/t/src/app"
     printf '#include "hid/HidPath.h"\n#include "platform/Clock.h"\n' > "$tmp/t/src/hid/HidPath.cpp"
     : > "$tmp/t/src/hid/HidPath.h"
+    printf 'VHidev& VHidev::Instance() {\n' > "$tmp/t/src/driver/VHidev.cpp"
+    printf '    CMainDlg window(AppConfig::Instance(), VHidev::Instance());\n' > "$tmp/t/src/app/StartUp.cpp"
+    printf '    window.Show();\n' > "$tmp/t/src/ui/main/CMainDlg.cpp"
     printf '#include "hid/HidPath.h"\n#include "shared/FilterWireProtocol.h"\n' > "$tmp/t/src/driver/FilterChannel.cpp"
     printf '#include "shared/FilterWireProtocol.h"\n#include "KeyRouter.h"\n' > "$tmp/t/components/vhidflt/KeyRouter.cpp"
     printf 'add_library(kb_hid STATIC HidPath.cpp)\ntarget_link_libraries(kb_hid PUBLIC kb_platform)\n' > "$tmp/t/src/hid/CMakeLists.txt"
@@ -38,5 +42,9 @@ make_tree; echo 'target_link_libraries(kb_vhidflt_logic PUBLIC kb_protocol)' >> 
 expect "component links protocol" 1
 make_tree; echo '#include "hid/simulated/SimulatedHidBackend.h"' >> "$tmp/t/src/driver/FilterChannel.cpp"
 expect "driver includes the simulated backend" 1
+make_tree; echo '    RecordConfig::Instance().Records();' >> "$tmp/t/src/ui/main/CMainDlg.cpp"
+expect "the window reaches a settings object" 1
+make_tree; echo '    VHidev::Instance().ReleaseAll();' >> "$tmp/t/src/driver/VHidev.cpp"
+expect "the driver reaches the virtual device" 1
 
 [ "$failures" -eq 0 ]
