@@ -3,6 +3,8 @@
 #include "ui/framework/SApplication.h"
 #include "ui/framework/SHostDialog.h"
 
+#include <QKeyEvent>
+
 namespace {
 
 // Used when the resource folder has no message-box layout, so that warnings still
@@ -53,6 +55,17 @@ protected:
             return 0;
         }
         return SHostDialog::DefWindowMessage(msg, wp, lp);
+    }
+
+    // Escape answers as closing the window does, wherever the focus is inside: the buttons pass
+    // it on. It is the box's own key, so it works without a window manager (and its close button).
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && IsModalRunning()) {
+            SendMessage(WM_CLOSE);
+            return;
+        }
+        SHostDialog::keyPressEvent(event);
     }
 
     bool OnFireEvent(SEventArgs& e) override

@@ -459,6 +459,7 @@ private slots:
             UINT type;
             const char* click;     // button to click, or null to close the window
             int expected;
+            bool escape = false;   // instead of closing: Escape on the focused button
         };
         const Case cases[] = {
             {MB_OK, "button1st", IDOK},
@@ -468,6 +469,9 @@ private slots:
             {MB_OKCANCEL, nullptr, IDCANCEL},
             {MB_YESNO | MB_ICONQUESTION, "button1st", IDYES},
             {MB_YESNO, "button2nd", IDNO},
+            {MB_OK, nullptr, IDOK, true},
+            {MB_OKCANCEL, nullptr, IDCANCEL, true},
+            {MB_YESNO, nullptr, IDNO, true},
         };
         auto host = MakeHost(kControls);
         host->show();
@@ -481,6 +485,12 @@ private slots:
                 body = dlg->FindChildByName("msgtext")->GetWindowText();
                 if (c.click)
                     QTest::mouseClick(dlg->FindChildByName(c.click), Qt::LeftButton, {}, QPoint(5, 5));
+                else if (c.escape) {
+                    QTest::keyClick(dlg->focusWidget() ? dlg->focusWidget() : dlg, Qt::Key_Escape);
+                    // A box that let the key go would wait for ever: end it with a code no
+                    // button gives (the timer dies with a box that has ended).
+                    QTimer::singleShot(0, dlg, [dlg] { dlg->EndDialog(-7); });
+                }
                 else
                     dlg->PostMessage(WM_CLOSE);
             });
