@@ -21,7 +21,7 @@ for kind in $kinds; do
     file=${kind%%-*}
     mkdir -p "$dir"
     "$loop" prepare "$dir" "$kind"
-    corrupt=0 lost=0 before=$(date +%s)
+    corrupt=0 lost=0 midwrite=0 before=$(date +%s)
     i=0
     while [ "$i" -lt "$runs" ]; do
         i=$((i + 1))
@@ -33,6 +33,8 @@ for kind in $kinds; do
         sleep "0.0$(awk -v s="$i" 'BEGIN { srand(s); printf "%02d", int(rand() * 100) }')"
         kill -9 "$saver"
         wait "$saver" 2>/dev/null || true
+        # A temporary file of this saver: the kill came in the middle of writing.
+        [ -z "$(find "$dir" -name "$file.xml.tmp-$saver-*" | head -n 1)" ] || midwrite=$((midwrite + 1))
         if [ ! -f "$dir/$file.xml" ]; then
             lost=$((lost + 1))
         elif ! "$loop" check "$dir" "$kind" 2>/dev/null; then
@@ -44,8 +46,9 @@ for kind in $kinds; do
     # The next save, by another process, removes the killed savers' temporary files.
     "$loop" prepare "$dir" "$kind"
     leftAfter=$(find "$dir" -name "$file.xml.tmp-*" | wc -l)
-    echo "$kind ($file.xml, $(du -h "$dir/$file.xml" | cut -f1)): $runs kills in $(( $(date +%s) - before )) s," \
-        "$corrupt corrupt, $lost lost, $leftBefore temporary files before the next save, $leftAfter after"
+    echo "$kind ($file.xml, $(du -h "$dir/$file.xml" | cut -f1)): $runs kills in $(( $(date +%s) - before )) s" \
+        "($midwrite in the middle of writing), $corrupt corrupt, $lost lost," \
+        "$leftBefore temporary files before the next save, $leftAfter after"
     [ "$corrupt" -eq 0 ] && [ "$lost" -eq 0 ] && [ "$leftAfter" -eq 0 ] || status=1
 done
 exit $status
