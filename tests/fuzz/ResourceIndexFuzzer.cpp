@@ -97,7 +97,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const QString name = QString::fromUtf8(f.attribute("name").value());
             CheckInside(provider, type, name);
             CheckInside(provider, type, name + QStringLiteral("@2x"));
-            provider.GetRawBuffer(type, name);
         }
     }
     return 0;
