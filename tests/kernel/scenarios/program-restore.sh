@@ -6,9 +6,7 @@ command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1 || fail "X
 
 # The program writes its settings beside itself: run it from a copy of the application folder.
 app=/tmp/kbcompanion-app
-mkdir -p "$app"
-cp "$KT_BIN/kbcompanion" "$KT_BIN/config.xml" "$KT_BIN/keyboard.coord.xml" "$app/"
-cp -r "$KT_BIN/uires" "$app/"
+copy_app "$app"
 # Something for the restore to undo: an assigned key and effect 7.
 cat >"$app/record.xml" <<XML
 <?xml version="1.0" encoding="utf-8"?>

@@ -7,9 +7,7 @@ need "$KT_DRIVER/kbdemu" "$KT_DRIVER/vhidev" "$KT_DRIVER/vhidflt" "$KT_DRIVER/de
 
 # The program writes its settings beside itself: run it from a copy of the application folder.
 app=/tmp/kbcompanion-app
-mkdir -p "$app"
-cp "$KT_BIN/kbcompanion" "$KT_BIN/config.xml" "$KT_BIN/keyboard.coord.xml" "$app/"
-cp -r "$KT_BIN/uires" "$app/"
+copy_app "$app"
 cat >"$app/record.xml" <<XML
 <?xml version="1.0" encoding="utf-8"?>
 <record code="70004" play="1" type="1" repeat="1" name="A" group="B">

@@ -10,9 +10,7 @@ need "$KT_DRIVER/kbdemu" "$KT_DRIVER/vhidev" "$KT_DRIVER/vhidflt" "$KT_DRIVER/de
     "$KT_BIN/kbcompanion" "$KT_TOOLS/kt-record" "$KT_TOOLS/kt-evdev"
 
 app=/tmp/kbcompanion-app
-mkdir -p "$app"
-cp "$KT_BIN/kbcompanion" "$KT_BIN/config.xml" "$KT_BIN/keyboard.coord.xml" "$app/"
-cp -r "$KT_BIN/uires" "$app/"
+copy_app "$app"
 
 step "kbdemu, then devcon installs both daemons (vhidflt.inf)"
 keyboard_and_daemons_start

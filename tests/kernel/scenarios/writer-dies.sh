@@ -6,9 +6,7 @@ need "$KT_DRIVER/kbdemu" "$KT_DRIVER/vhidev" "$KT_DRIVER/vhidflt" "$KT_DRIVER/de
     "$KT_BIN/kbcompanion" "$KT_TOOLS/kt-evdev"
 
 app=/tmp/kbcompanion-writer
-mkdir -p "$app"
-cp "$KT_BIN/kbcompanion" "$KT_BIN/config.xml" "$KT_BIN/keyboard.coord.xml" "$app/"
-cp -r "$KT_BIN/uires" "$app/"
+copy_app "$app"
 # A held gives B held (play mode 1); E repeats a macro of F while held (play mode 3), F
 # down for 300 ms of every round, so the kill finds it down.
 cat >"$app/record.xml" <<XML
