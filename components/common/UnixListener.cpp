@@ -64,4 +64,26 @@ int ListenUnixSocket(const std::string& path, mode_t mode, std::string& error)
     return fd;
 }
 
+bool UnixListener::Listen(const std::string& path, mode_t mode, std::string& error)
+{
+    Close();
+    fd_ = ListenUnixSocket(path, mode, error);
+    if (fd_ < 0)
+        return false;
+    path_ = path;
+    return true;
+}
+
+void UnixListener::Close()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!path_.empty()) {
+        ::unlink(path_.c_str());
+        path_.clear();
+    }
+}
+
 } // namespace components

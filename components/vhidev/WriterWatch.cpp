@@ -23,10 +23,8 @@ WriterWatch::~WriterWatch()
 bool WriterWatch::Listen(const std::string& path, std::string& error)
 {
     Close();
-    listenFd_ = components::ListenUnixSocket(path, 0666, error);
-    if (listenFd_ < 0)
+    if (!listener_.Listen(path, 0666, error))
         return false;
-    path_ = path;
     return true;
 }
 
@@ -35,20 +33,13 @@ void WriterWatch::Close()
     for (const int fd : leases_)
         ::close(fd);
     leases_.clear();
-    if (listenFd_ >= 0) {
-        ::close(listenFd_);
-        listenFd_ = -1;
-    }
-    if (!path_.empty()) {
-        ::unlink(path_.c_str());
-        path_.clear();
-    }
+    listener_.Close();
 }
 
 void WriterWatch::FillPoll(std::vector<pollfd>& fds) const
 {
-    if (listenFd_ >= 0)
-        fds.push_back(pollfd{listenFd_, POLLIN, 0});
+    if (listener_.Fd() >= 0)
+        fds.push_back(pollfd{listener_.Fd(), POLLIN, 0});
     for (const int fd : leases_)
         fds.push_back(pollfd{fd, POLLIN, 0});
 }
@@ -57,7 +48,7 @@ bool WriterWatch::Handle(const pollfd& ready)
 {
     if (ready.revents == 0)
         return false;
-    if (ready.fd == listenFd_) {
+    if (ready.fd == listener_.Fd()) {
         Accept();
         return false;
     }
@@ -76,7 +67,7 @@ bool WriterWatch::Handle(const pollfd& ready)
 
 void WriterWatch::Accept()
 {
-    const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    const int fd = ::accept4(listener_.Fd(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd < 0)
         return;
     uid_t uid = 0;

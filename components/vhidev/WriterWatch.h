@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PeerPolicy.h"
+#include "UnixListener.h"
 
 #include <cstddef>
 #include <string>
@@ -40,8 +41,7 @@ private:
     void Accept();
 
     components::PeerPolicy policy_;
-    int listenFd_ = -1;
-    std::string path_;
+    components::UnixListener listener_;
     std::vector<int> leases_;
 };
 

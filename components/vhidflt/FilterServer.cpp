@@ -56,10 +56,8 @@ bool FilterServer::Listen(const std::string& path, uid_t owner, bool chownToOwne
 {
     Close();
     // Mode 0600 from the start: no window in which others connect, and no chmod by name.
-    listenFd_ = components::ListenUnixSocket(path, 0600, error);
-    if (listenFd_ < 0)
+    if (!listener_.Listen(path, 0600, error))
         return false;
-    path_ = path;
     if (chownToOwner && ::lchown(path.c_str(), owner, static_cast<gid_t>(-1)) != 0) {
         error = std::string("chown ") + path + ": " + std::strerror(errno);
         Close();
@@ -75,20 +73,13 @@ void FilterServer::Close()
         ::close(c->fd);
     connections_.clear();
     queue_.clear();
-    if (listenFd_ >= 0) {
-        ::close(listenFd_);
-        listenFd_ = -1;
-    }
-    if (!path_.empty()) {
-        ::unlink(path_.c_str());
-        path_.clear();
-    }
+    listener_.Close();
 }
 
 void FilterServer::FillPoll(std::vector<pollfd>& fds) const
 {
-    if (listenFd_ >= 0)
-        fds.push_back(pollfd{listenFd_, POLLIN, 0});
+    if (listener_.Fd() >= 0)
+        fds.push_back(pollfd{listener_.Fd(), POLLIN, 0});
     for (const auto& c : connections_) {
         short events = POLLIN;
         if (!c->output.empty())
@@ -101,7 +92,7 @@ void FilterServer::Handle(const pollfd& ready)
 {
     if (ready.revents == 0)
         return;
-    if (ready.fd == listenFd_) {
+    if (ready.fd == listener_.Fd()) {
         Accept();
         return;
     }
@@ -119,7 +110,7 @@ void FilterServer::Handle(const pollfd& ready)
 
 void FilterServer::Accept()
 {
-    const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    const int fd = ::accept4(listener_.Fd(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd < 0)
         return;
     uid_t uid = 0;

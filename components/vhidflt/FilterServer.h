@@ -4,6 +4,7 @@
 #include "InputEvent.h"
 #include "LogThrottle.h"
 #include "PeerPolicy.h"
+#include "UnixListener.h"
 
 #include <chrono>
 #include <cstdint>
@@ -103,8 +104,7 @@ private:
     CaptureSet& captures_;
     IFilterControl& control_;
     PeerPolicy policy_;
-    int listenFd_ = -1;
-    std::string path_;
+    components::UnixListener listener_;
     std::vector<std::unique_ptr<Connection>> connections_;
     std::deque<filterwire::KeyEvent> queue_;
     std::uint64_t nextTicket_ = 1;
