@@ -134,7 +134,7 @@ void CaptureDaemon::TryGrab(Slot& slot)
 void CaptureDaemon::Release(Slot& slot)
 {
     if (slot.state == State::Grabbed) {
-        slot.router->ReleasePassedThrough();
+        slot.router->ReleaseAll();
         slot.device->Ungrab();
         components::Log("released %s", slot.device->Node().c_str());
     }

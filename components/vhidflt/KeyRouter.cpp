@@ -54,15 +54,15 @@ void KeyRouter::Flush()
 
         Route route;
         auto held = held_.find(e.code);
+        const bool known = usage.page != 0 || usage.usage != 0;
         if (e.value == 0 && held != held_.end()) {
-            route = held->second.first;
-            usage = held->second.second; // report the release under the press's usage
+            route = held->second.route;
+            usage = held->second.usage; // report the release under the press's usage
             held_.erase(held);
         } else {
-            const bool known = usage.page != 0 || usage.usage != 0;
             route = known && captures_.Contains(usage.page, usage.usage) ? Route::Captured : Route::PassedThrough;
             if (e.value != 0)
-                held_[e.code] = {route, usage};
+                held_[e.code] = {route, usage, route == Route::Captured || (captures_.ReportAll() && known)};
         }
 
         filterwire::KeyEvent key;
@@ -91,24 +91,29 @@ void KeyRouter::Flush()
 void KeyRouter::ForgetCaptured()
 {
     for (auto it = held_.begin(); it != held_.end();) {
-        if (it->second.first == Route::Captured)
+        if (it->second.route == Route::Captured)
             it = held_.erase(it);
         else
             ++it;
     }
 }
 
-void KeyRouter::ReleasePassedThrough()
+void KeyRouter::ReleaseAll()
 {
     std::vector<InputEvent> out;
-    for (auto it = held_.begin(); it != held_.end();) {
-        if (it->second.first == Route::PassedThrough) {
-            out.push_back(InputEvent{EV_KEY, it->first, 0});
-            it = held_.erase(it);
-        } else {
-            ++it;
+    for (const auto& [code, held] : held_) {
+        if (held.route == Route::PassedThrough)
+            out.push_back(InputEvent{EV_KEY, code, 0});
+        // A copy's release is reported only while copies are, as the keyboard's own would be.
+        if (held.route == Route::Captured || (held.reported && captures_.ReportAll())) {
+            filterwire::KeyEvent key;
+            key.usage = held.usage.usage;
+            key.page = static_cast<std::uint8_t>(held.usage.page);
+            key.pressed = false;
+            captured_.OnKeyEvent(key); // no kernel time: the program takes its own
         }
     }
+    held_.clear();
     if (!out.empty())
         passthrough_.Emit(out);
 }
@@ -117,7 +122,7 @@ std::size_t KeyRouter::HeldPassedThrough() const
 {
     std::size_t n = 0;
     for (const auto& h : held_)
-        n += h.second.first == Route::PassedThrough;
+        n += h.second.route == Route::PassedThrough;
     return n;
 }
 

@@ -14,6 +14,7 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
+#include <tuple>
 
 using namespace vhidflt;
 using filterwire::Status;
@@ -363,11 +364,25 @@ TEST_F(DaemonFixture, LedsSetOnTheCloneReachTheKeyboard)
     EXPECT_EQ(keyboard_->clones->Written(), (std::vector<InputEvent>{{EV_LED, LED_CAPSL, 1}}));
 }
 
-TEST_F(DaemonFixture, ADeviceThatGoesAwayIsLetGo)
+// The keyboard leaves with A (captured) down: the program hears A go up, so neither it nor the
+// virtual device it drives keeps A down.
+TEST_F(DaemonFixture, ADeviceThatGoesAwayIsLetGoAndItsCapturedKeysGoUp)
 {
     auto client = Connect();
     EXPECT_TRUE(keyboard_->grabbed);
+    ASSERT_EQ(client->Call(filterwire::kCodeSetCaptureList, CaptureListBytes({kA})), Status::Ok);
+    client->Request(filterwire::kCodeWaitEvent, {}, 4);
+    keyboard_->Push(KeyFrame(kA, KEY_A, 1));
+    auto m = client->Next();
+    ASSERT_TRUE(m);
+    EXPECT_TRUE(EventOf(*m).pressed);
+
+    const auto wait = client->Request(filterwire::kCodeWaitEvent, {}, 4);
     keyboard_->Vanish();
+    m = client->Next();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->header.seq, wait);
+    EXPECT_EQ(std::make_tuple(EventOf(*m).usage, EventOf(*m).pressed), std::make_tuple(0x04, false));
     Sync(*client);
     EXPECT_EQ(keyboard_->clones->destroyed, 1);
     EXPECT_EQ(client->Call(filterwire::kCodeResetEvents), Status::Ok);

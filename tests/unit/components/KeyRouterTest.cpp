@@ -5,6 +5,7 @@
 #include "PeerPolicy.h"
 
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace vhidflt;
 using components::PeerPolicy;
@@ -157,21 +158,29 @@ TEST_F(RouterFixture, ForgottenCapturedKeysAreDecidedAgainOnRelease)
     ASSERT_EQ(Passed().size(), 1u);
 }
 
-TEST_F(RouterFixture, ReleasePassedThroughLetsGoOfEveryKeyTheSystemHolds)
+TEST_F(RouterFixture, ReleaseAllLetsGoOfEveryKeyOnBothSides)
 {
+    // A captured, B and Shift passed through, C passed through and copied to a recorder.
     Capture({kA});
     Feed(KeyFrame(kA, KEY_A, 1));
     Feed(KeyFrame(kB, KEY_B, 1));
     Feed({{EV_KEY, KEY_LEFTSHIFT, 1}, {EV_SYN, SYN_REPORT, 0}});
-    router.ReleasePassedThrough();
+    captures.SetReportAll(true);
+    Feed(KeyFrame(0x00070006, KEY_C, 1));
+    ASSERT_EQ(keys.events.size(), 2u);
+    router.ReleaseAll();
 
     const auto frames = Passed();
-    ASSERT_EQ(frames.size(), 3u);
-    EXPECT_EQ(frames[2], (std::vector<InputEvent>{{EV_KEY, KEY_LEFTSHIFT, 0}, {EV_KEY, KEY_B, 0}})); // by key code
-    EXPECT_EQ(router.HeldPassedThrough(), 0u);
-    EXPECT_EQ(router.HeldCaptured(), 1u);
-    router.ReleasePassedThrough(); // nothing left: nothing sent
-    EXPECT_EQ(Passed().size(), 3u);
+    ASSERT_EQ(frames.size(), 4u);
+    EXPECT_EQ(frames[3], (std::vector<InputEvent>{{EV_KEY, KEY_LEFTSHIFT, 0}, {EV_KEY, KEY_C, 0}, {EV_KEY, KEY_B, 0}})); // by key code
+    // The program hears A and C go up, as it heard them go down; B and Shift it never heard of.
+    ASSERT_EQ(keys.events.size(), 4u);
+    EXPECT_EQ(std::make_tuple(keys.events[2].usage, keys.events[2].pressed), std::make_tuple(0x04, false));
+    EXPECT_EQ(std::make_tuple(keys.events[3].usage, keys.events[3].pressed), std::make_tuple(0x06, false));
+    EXPECT_EQ(router.HeldPassedThrough() + router.HeldCaptured(), 0u);
+    router.ReleaseAll(); // nothing left: nothing sent
+    EXPECT_EQ(Passed().size(), 4u);
+    EXPECT_EQ(keys.events.size(), 4u);
 }
 
 TEST(KeyUsageTable, MapsCommonKeys)
