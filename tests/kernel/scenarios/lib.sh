@@ -279,3 +279,22 @@ program_start() {
         [ "$_ps_try" -lt 3 ] || fail "the keyboard was not grabbed"
     done
 }
+
+# recorder_start COUNT: the key dialog records (kt-record COUNT: a fresh library in a folder of its
+# own) and holds the keyboard ($kbd_nodes) with a passthrough device for each node.
+# A daemon just started may not listen yet: a refused recorder is started again.
+recorder_start() {
+    _rs_try=0
+    while :; do
+        spawn recorder "$KT_TOOLS/kt-record" "$1"
+        recorder_ready() { log_has recorder '^ready$' || gone "$recorder_pid"; }
+        wait_until "$KT_WAIT" recorder_ready
+        log_has recorder '^ready$' && break
+        _rs_try=$((_rs_try + 1))
+        [ "$_rs_try" -lt 5 ] || fail "the recorder did not start recording: $(cat "$KT_RESULTS/recorder.log")"
+        sleep 1
+    done
+    wait_until "$KT_WAIT" all_grabbed $kbd_nodes || fail "the keyboard was not grabbed while recording"
+    wait_until "$KT_WAIT" has_nodes uinput 0x1209 0x0001 "$(echo $kbd_nodes | wc -w)" \
+        || fail "not every keyboard node has its passthrough device"
+}

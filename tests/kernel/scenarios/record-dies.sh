@@ -2,7 +2,9 @@
 # the real capture daemon) is killed with SIGKILL while it records and A is held, and then
 # vhidflt is. Each time the keyboard is let go at once, no passthrough or virtual device keeps A
 # down while it is still held on the keyboard, nothing is down anywhere once A is up, and the
-# recorder records again when started again (after devcon has started vhidflt again).
+# recorder records again when started again (after devcon has started vhidflt again). vhidev
+# killed while recording takes the virtual device with it but not the recording, which writes
+# nothing there.
 need "$KT_DRIVER/kbdemu" "$KT_DRIVER/vhidev" "$KT_DRIVER/vhidflt" "$KT_DRIVER/devcon" \
     "$KT_TOOLS/kt-record" "$KT_TOOLS/kt-evdev"
 
@@ -11,23 +13,6 @@ copies() { uinput_nodes 0x1209 0x0001; event_nodes 0xdeed 0xfeed; }
 copies_released() { nothing_held $(copies); }
 all_released() { nothing_held $(key_nodes); }
 
-# start_recorder: the key dialog records (a fresh library in a folder of its own).
-# A daemon just started may not listen yet: a refused recorder is started again.
-start_recorder() {
-    _sr_try=0
-    while :; do
-        spawn recorder "$KT_TOOLS/kt-record" 4
-        recorder_ready() { log_has recorder '^ready$' || gone "$recorder_pid"; }
-        wait_until "$KT_WAIT" recorder_ready
-        log_has recorder '^ready$' && break
-        _sr_try=$((_sr_try + 1))
-        [ "$_sr_try" -lt 5 ] || fail "the recorder did not start recording: $(cat "$KT_RESULTS/recorder.log")"
-        sleep 1
-    done
-    wait_until "$KT_WAIT" all_grabbed $kbd_nodes || fail "the keyboard was not grabbed while recording"
-    wait_until "$KT_WAIT" has_nodes uinput 0x1209 0x0001 "$(echo $kbd_nodes | wc -w)" \
-        || fail "not every keyboard node has its passthrough device"
-}
 # hold_a: A goes down and, not being captured, comes out of the passthrough device.
 hold_a() {
     kbd press 7:4
@@ -45,7 +30,7 @@ killed_while_a_held() {
 }
 # records_again WHEN: a recorder started again records two taps of B and lets the keyboard go.
 records_again() {
-    start_recorder
+    recorder_start 4
     kbd tap 7:5
     kbd tap 7:5
     wait_until "$KT_WAIT" gone "$recorder_pid" || fail "the recorder did not record two taps $1"
@@ -57,15 +42,37 @@ step "kbdemu, then devcon installs both daemons (vhidflt.inf)"
 keyboard_and_daemons_start
 
 step "the recorder is killed while A is held: the keyboard is let go, no copy keeps A down"
-start_recorder
+recorder_start 4
 hold_a
 killed_while_a_held "the recorder" "$recorder_pid"
 
 step "... and records again when started again"
 records_again "after its restart"
 
+step "vhidev is killed while recording with A held: recording goes on, nothing stays down"
+recorder_start 4
+hold_a
+vhidev_pid=$(cat /run/kbcompanion/vhidev.pid)
+kill -KILL "$vhidev_pid"
+wait_until "$KT_WAIT" no_devices 0xdeed 0xfeed || fail "the virtual device stayed after vhidev died"
+all_grabbed $kbd_nodes || fail "the keyboard was let go when vhidev died"
+kbd release 7:4
+wait_until "$KT_WAIT" all_released || { all_released; fail "a key stayed down after vhidev died and A was let go"; }
+kbd tap 7:5
+wait_until "$KT_WAIT" gone "$recorder_pid" || fail "the recorder did not record on after vhidev died"
+lines recorder '^step ' | cut -d' ' -f1-3 >/tmp/kt-steps
+printf 'step 70004 1\nstep 70004 0\nstep 70005 1\nstep 70005 0\n' | cmp -s - /tmp/kt-steps \
+    || { cat /tmp/kt-steps; fail "the recording differs after vhidev died"; }
+
+step "devcon starts vhidev again: its new device has nothing down"
+vhidev_ended() { ! kill -0 "$vhidev_pid" 2>/dev/null; }
+wait_until "$KT_WAIT" vhidev_ended || fail "vhidev did not end after SIGKILL"
+"$KT_DRIVER/devcon" install "$KT_DRIVER/vhidev.inf" 'root\vhidev' || fail "devcon could not start vhidev again"
+wait_until "$KT_WAIT" has_nodes event 0xdeed 0xfeed 2 || fail "no virtual device after the restart"
+wait_until "$KT_WAIT" all_released || { all_released; fail "a key is down after vhidev's restart"; }
+
 step "vhidflt is killed while recording with A held: the keyboard is let go, no copy keeps A down"
-start_recorder
+recorder_start 4
 hold_a
 vhidflt_pid=$(cat /run/kbcompanion/vhidflt.pid)
 killed_while_a_held vhidflt "$vhidflt_pid"

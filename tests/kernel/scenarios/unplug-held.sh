@@ -1,20 +1,47 @@
-# The keyboard is unplugged (kbdemu ends) while a remapped key is held: A, remapped to B, is
-# down, so B is down on the virtual device. The keyboard's removal ends the real kbcompanion
-# (offscreen), and B goes up with it. When the keyboard comes back and the program starts again,
-# A gives B again and nothing stays down.
+# The keyboard is unplugged (kbdemu ends: its devices go at once, with no release report from the
+# keyboard) while a key is held: A remapped to B, E playing a macro of F, and C while recording.
+# The keyboard's removal ends the real kbcompanion (offscreen), and B or F goes up with it; when
+# the keyboard comes back and the program starts again, A gives B and E plays F, and nothing
+# stays down. A recording (kt-record, the program's key dialog) hears C go up when the keyboard
+# goes, and records on once it is back.
 need "$KT_DRIVER/kbdemu" "$KT_DRIVER/vhidev" "$KT_DRIVER/vhidflt" "$KT_DRIVER/devcon" \
-    "$KT_BIN/kbcompanion" "$KT_TOOLS/kt-evdev"
+    "$KT_BIN/kbcompanion" "$KT_TOOLS/kt-evdev" "$KT_TOOLS/kt-record"
 
 app=/tmp/kbcompanion-unplug
 copy_app "$app"
+# A held gives B held (play mode 1); E repeats a macro of F while held (play mode 3), F down for
+# 300 ms of every round, so the unplug finds it down.
 cat >"$app/record.xml" <<XML
 <?xml version="1.0" encoding="utf-8"?>
 <record code="70004" play="1" type="1" repeat="1" name="A" group="B">
 	<item code="70005" state="0" delay="0" name="" />
 </record>
+<record code="70008" play="3" type="0" repeat="1" name="E" group="F while held">
+	<item code="70009" state="1" delay="300" name="F" />
+	<item code="70009" state="0" delay="30" name="F" />
+</record>
 XML
 
 virtual_released() { nothing_held $(event_nodes 0xdeed 0xfeed); }
+all_released() { nothing_held $(key_nodes); }
+# unplug: kbdemu ends, and with it the keyboard's devices.
+unplug() {
+    stop "$kbdemu_pid"
+    wait_until "$KT_WAIT" no_devices 0x1209 0x0001 || fail "the keyboard did not go away"
+}
+# replug: the keyboard is back; sets kbd_nodes to its new evdev nodes.
+replug() {
+    kbdemu_start
+    wait_until "$KT_WAIT" has_nodes event 0x1209 0x0001 2 || fail "the keyboard has no evdev nodes"
+    sleep 1
+    kbd_nodes=$(event_nodes 0x1209 0x0001)
+}
+# program_ended_with_keyboard: the program ended by itself, with exit status 0.
+program_ended_with_keyboard() {
+    wait_until "$KT_WAIT" gone "$program_pid" || fail "the program outlived its keyboard"
+    wait "$program_pid"; _pe_code=$?
+    [ "$_pe_code" -eq 0 ] || fail "the program ended with $_pe_code"
+}
 
 step "kbdemu, then devcon installs both daemons (vhidflt.inf); the program"
 keyboard_and_daemons_start
@@ -23,19 +50,13 @@ program_start "$app"
 step "the keyboard is unplugged while A (held B) is down: the program ends, B goes up"
 kbd press 7:4
 wait_until "$KT_WAIT" key_down 48 $(event_nodes 0xdeed 0xfeed) || fail "B is not down on the virtual keyboard"
-stop "$kbdemu_pid"
-wait_until "$KT_WAIT" no_devices 0x1209 0x0001 || fail "the keyboard did not go away"
+unplug
 wait_until "$KT_WAIT" virtual_released || { virtual_released; fail "B stayed down on the virtual keyboard"; }
-wait_until "$KT_WAIT" gone "$program_pid" || fail "the program outlived its keyboard"
-wait "$program_pid"; code=$?
-[ "$code" -eq 0 ] || fail "the program ended with $code"
+program_ended_with_keyboard
 nothing_held $(uinput_nodes 0x1209 0x0001) || fail "a passthrough device kept a key down"
 
 step "the keyboard comes back and the program starts again: A gives B, nothing stays down"
-kbdemu_start
-wait_until "$KT_WAIT" has_nodes event 0x1209 0x0001 2 || fail "the keyboard has no evdev nodes"
-sleep 1
-kbd_nodes=$(event_nodes 0x1209 0x0001)
+replug
 spawn virtual "$KT_TOOLS/kt-evdev" read $(event_nodes 0xdeed 0xfeed)
 wait_log virtual '^ready$' "$KT_WAIT"
 program_start "$app"
@@ -45,8 +66,47 @@ expect_keys virtual "$KT_WAIT" <<KEYS
 48 1 0x70005
 48 0 0x70005
 KEYS
-wait_until "$KT_WAIT" nothing_held $(key_nodes) || { nothing_held $(key_nodes); fail "a key stayed down"; }
+wait_until "$KT_WAIT" all_released || { all_released; fail "a key stayed down"; }
+stop "$virtual_pid"
 
+step "the keyboard is unplugged while E's macro plays (F down): the program ends, F goes up"
+kbd press 7:8
+wait_until "$KT_WAIT" key_down 33 $(event_nodes 0xdeed 0xfeed) || fail "F did not go down while E was held"
+unplug
+wait_until "$KT_WAIT" virtual_released || { virtual_released; fail "F stayed down on the virtual keyboard"; }
+program_ended_with_keyboard
+sleep 1
+virtual_released || fail "F went down again after the program ended"
+
+step "the keyboard comes back and the program starts again: E plays F, nothing stays down"
+replug
+program_start "$app"
+kbd press 7:8
+wait_until "$KT_WAIT" key_down 33 $(event_nodes 0xdeed 0xfeed) || fail "F did not go down while E was held"
+kbd release 7:8
+wait_until "$KT_WAIT" all_released || { all_released; fail "a key stayed down after E was let go"; }
 stop "$program_pid"
+
+step "the keyboard is unplugged while recording with C held: the recorder hears C go up"
+# C, as the program's capture list (A and E) stays with the daemon for the next client: a key
+# nobody captures reaches the system through the passthrough device and the recorder as a copy.
+recorder_start 4
+kbd press 7:6
+wait_until "$KT_WAIT" key_down 46 $(uinput_nodes 0x1209 0x0001) || fail "C is not down on the passthrough device"
+unplug
+wait_until "$KT_WAIT" all_released || { all_released; fail "C stayed down after the keyboard went"; }
+gone "$recorder_pid" && fail "the recorder ended when the keyboard went: $(cat "$KT_RESULTS/recorder.log")"
+
+step "... and when the keyboard comes back, records on: C down and up, then a tap of B"
+replug
+wait_until "$KT_WAIT" all_grabbed $kbd_nodes || fail "the keyboard was not grabbed again for the recording"
+kbd tap 7:5
+wait_until "$KT_WAIT" gone "$recorder_pid" || fail "the recorder did not record on"
+lines recorder '^step ' | cut -d' ' -f1-3 >/tmp/kt-steps
+printf 'step 70006 1\nstep 70006 0\nstep 70005 1\nstep 70005 0\n' | cmp -s - /tmp/kt-steps \
+    || { cat /tmp/kt-steps; fail "the recording differs"; }
+wait_until "$KT_WAIT" none_grabbed $kbd_nodes || fail "the keyboard stayed grabbed after recording"
+wait_until "$KT_WAIT" all_released || { all_released; fail "a key stayed down at the end"; }
+
 "$KT_DRIVER/devcon" remove 'root\vhidev' || true
 pass

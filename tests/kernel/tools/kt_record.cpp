@@ -2,7 +2,7 @@
 // daemon's filter channel, with a fresh library of one group and recording switched on, as a
 // person would after clicking a key. Prints "ready" when recording, then, once COUNT steps were
 // recorded, "step CODE STATE DELAY" for each (code in hexadecimal) and exits 0; exits 1 when
-// they do not come within 30 s. With RECORD_XML, the recorded group is then assigned to F1 in
+// they do not come within 120 s. With RECORD_XML, the recorded group is then assigned to F1 in
 // that file, as OK in the dialog would.
 //   kt-record COUNT [RECORD_XML]
 #include "driver/FilterChannel.h"
@@ -72,7 +72,7 @@ int main(int argc, char** argv)
         qapp.quit();
     });
     poll.start(20);
-    QTimer::singleShot(30000, &qapp, [&] { qapp.quit(); });
+    QTimer::singleShot(120000, &qapp, [&] { qapp.quit(); });
     qapp.exec();
     dialog.DestroyWindow();
     if (result == 0 && argc > 2) {
