@@ -4,6 +4,21 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
+namespace {
+
+// A layout's numbers may be anything up to the largest int: positions are worked out in 64 bits
+// and kept within Qt's largest widget size, so no sum or product can overflow.
+constexpr qint64 kCoordinateLimit = (1 << 24) - 1;
+
+int Clamped(qint64 value)
+{
+    return int(std::clamp(value, -kCoordinateLimit, kCoordinateLimit));
+}
+
+} // namespace
+
 bool SPosition::ParseItem(const QString& raw, bool allowSize, SPosItem& out)
 {
     QString text = raw.trimmed();
@@ -53,15 +68,15 @@ void SPosition::SetSize(int width, int height)
         height_ = height;
 }
 
-int SPosition::Resolve(const SPosItem& item, int start, int extent)
+qint64 SPosition::Resolve(const SPosItem& item, int start, int extent)
 {
     switch (item.kind) {
     case SPosItem::FromStart:
-        return start + item.value;
+        return qint64(start) + item.value;
     case SPosItem::FromEnd:
-        return start + extent - item.value;
+        return qint64(start) + extent - item.value;
     case SPosItem::Percent:
-        return start + extent * item.value / 100;
+        return qint64(start) + qint64(extent) * item.value / 100;
     case SPosItem::Size:
         break;
     }
@@ -70,17 +85,17 @@ int SPosition::Resolve(const SPosItem& item, int start, int extent)
 
 QRect SPosition::Compute(const QRect& parent, const QSize& desired) const
 {
-    int w = width_ >= 0 ? width_ : desired.width();
-    int h = height_ >= 0 ? height_ : desired.height();
+    const qint64 w = width_ >= 0 ? width_ : desired.width();
+    const qint64 h = height_ >= 0 ? height_ : desired.height();
     if (count_ == 0)
         return QRect(parent.topLeft(), QSize(width_ >= 0 ? width_ : parent.width(), height_ >= 0 ? height_ : parent.height()));
-    int x1 = Resolve(items_[0], parent.left(), parent.width());
-    int y1 = Resolve(items_[1], parent.top(), parent.height());
-    int x2 = x1 + w;
-    int y2 = y1 + h;
+    const int x1 = Clamped(Resolve(items_[0], parent.left(), parent.width()));
+    const int y1 = Clamped(Resolve(items_[1], parent.top(), parent.height()));
+    int x2 = Clamped(x1 + w);
+    int y2 = Clamped(y1 + h);
     if (count_ == 4) {
-        x2 = items_[2].kind == SPosItem::Size ? x1 + items_[2].value : Resolve(items_[2], parent.left(), parent.width());
-        y2 = items_[3].kind == SPosItem::Size ? y1 + items_[3].value : Resolve(items_[3], parent.top(), parent.height());
+        x2 = Clamped(items_[2].kind == SPosItem::Size ? x1 + qint64(items_[2].value) : Resolve(items_[2], parent.left(), parent.width()));
+        y2 = Clamped(items_[3].kind == SPosItem::Size ? y1 + qint64(items_[3].value) : Resolve(items_[3], parent.top(), parent.height()));
     }
     return QRect(x1, y1, qMax(0, x2 - x1), qMax(0, y2 - y1));
 }

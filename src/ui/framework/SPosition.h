@@ -33,7 +33,7 @@ public:
 
 private:
     static bool ParseItem(const QString& text, bool allowSize, SPosItem& out);
-    static int Resolve(const SPosItem& item, int start, int extent);
+    static qint64 Resolve(const SPosItem& item, int start, int extent);
 
     SPosItem items_[4];
     int count_ = 0;

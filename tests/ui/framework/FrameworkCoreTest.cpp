@@ -260,6 +260,9 @@ private slots:
             {"%25,%50,%75,-0", QRect(50, 50, 100, 50)},
             {"5,5", QRect(5, 5, 17, 9)},                    // desired size
             {"30,10,20,5", QRect(30, 10, 0, 0)},            // inverted: empty, not negative
+            // Numbers up to the largest int overflow nothing: Qt's largest widget size bounds them.
+            {"2147483647,0,@2147483647,@1", QRect(16777215, 0, 0, 1)},
+            {"%2147483647,-2147483647,%2147483647,-0", QRect(16777215, -16777215, 0, 16777315)},
         };
         for (const Case& c : cases) {
             SPosition pos;
@@ -270,6 +273,8 @@ private slots:
         QVERIFY(sized.Parse("5,5"));
         sized.SetSize(60, -1);
         QCOMPARE(sized.Compute(parent, QSize(17, 9)), QRect(5, 5, 60, 9));
+        sized.SetSize(2147483647, 2147483647);
+        QCOMPARE(sized.Compute(parent, QSize(17, 9)), QRect(5, 5, 16777210, 16777210));
         for (const char* bad : {"", "1", "1,2,3", "a,b", "1,@2", "1,2,3,4,5", "1,2,x,4"}) {
             SPosition pos;
             QVERIFY2(!pos.Parse(bad), bad);
