@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace hid {
 
@@ -26,42 +27,43 @@ struct Globals {
     uint8_t reportId = 0;
 };
 
-// Bits per report id and kind for the current top-level collection.
+// Bits per report id and kind for the current top-level collection. A descriptor may open
+// thousands of collections: clearing touches only the ids used, and the longest report is kept
+// as it grows (bits only ever grow within a collection).
 class ReportSizes {
 public:
     void Clear()
     {
-        for (auto& kind : bits_)
-            kind.fill(0);
-        for (auto& kind : present_)
-            kind.fill(false);
+        for (const auto& [kind, id] : used_)
+            bits_[kind][id] = 0;
+        used_.clear();
+        longest_.fill(0);
+        any_.fill(false);
     }
 
     void Add(int kind, uint8_t id, uint32_t size, uint32_t count)
     {
         const uint64_t added = std::min<uint64_t>(uint64_t(size) * count, kMaxReportBits);
-        bits_[kind][id] = std::min(bits_[kind][id] + added, kMaxReportBits);
-        present_[kind][id] = true;
+        uint64_t& bits = bits_[kind][id];
+        if (bits == 0 && added != 0)
+            used_.emplace_back(kind, id);
+        bits = std::min(bits + added, kMaxReportBits);
+        longest_[kind] = std::max(longest_[kind], bits);
+        any_[kind] = true;
     }
 
     uint16_t ByteLength(int kind) const
     {
-        uint64_t longest = 0;
-        bool any = false;
-        for (size_t id = 0; id < 256; ++id) {
-            if (present_[kind][id]) {
-                any = true;
-                longest = std::max(longest, bits_[kind][id]);
-            }
-        }
-        if (!any)
+        if (!any_[kind])
             return 0;
-        return static_cast<uint16_t>(std::min<uint64_t>((longest + 7) / 8 + 1, 0xFFFF));
+        return static_cast<uint16_t>(std::min<uint64_t>((longest_[kind] + 7) / 8 + 1, 0xFFFF));
     }
 
 private:
     std::array<std::array<uint64_t, 256>, 3> bits_{};
-    std::array<std::array<bool, 256>, 3> present_{};
+    std::vector<std::pair<int, uint8_t>> used_; // entries of bits_ that are not 0
+    std::array<uint64_t, 3> longest_{};
+    std::array<bool, 3> any_{};
 };
 
 } // namespace
