@@ -10,7 +10,7 @@ set -eu
 src=$1 out=$2 seconds=$3
 shift 3
 all="report_descriptor_fuzzer hid_path_fuzzer filter_wire_fuzzer config_fuzzer macro_fuzzer record_fuzzer ledeffect_fuzzer
-    sidemodel_fuzzer resource_index_fuzzer layout_fuzzer"
+    sidemodel_fuzzer resource_index_fuzzer layout_values_fuzzer layout_fuzzer"
 targets=${*:-$all}
 
 clang=$(command -v clang++ || command -v clang++-14 || true)
@@ -78,12 +78,13 @@ seed() {
     return 0
 }
 
-# -timeout catches a hang on one input; leaks are reported by AddressSanitizer.
+# run NAME CORPUS MAXLEN [DICTIONARY]: -timeout catches a hang on one input; leaks are reported
+# by AddressSanitizer.
 run() {
-    name=$1 corpus=$2 maxlen=$3
+    name=$1 corpus=$2 maxlen=$3 dict=${4:-}
     echo "== $name for ${seconds}s"
     # shellcheck disable=SC2046
-    if "$out/$name" -max_total_time="$seconds" $([ -n "${FUZZ_RUNS:-}" ] && echo "-runs=$FUZZ_RUNS") -timeout=10 -max_len="$maxlen" -rss_limit_mb=1024 \
+    if "$out/$name" -max_total_time="$seconds" $([ -n "${FUZZ_RUNS:-}" ] && echo "-runs=$FUZZ_RUNS") $([ -n "$dict" ] && echo "-dict=$dict") -timeout=10 -max_len="$maxlen" -rss_limit_mb=1024 \
         -print_final_stats=1 -artifact_prefix="$out/$name-" "$out/corpus/$corpus" > "$out/$name.log" 2>&1; then
         grep -E '^stat::number_of_executed_units|^stat::average_exec_per_sec|^#[0-9]+.*DONE' "$out/$name.log" || tail -n 3 "$out/$name.log"
         echo "corpus: $(find "$out/corpus/$corpus" -type f | wc -l) files"
@@ -125,6 +126,14 @@ for target in $targets; do
             "$src/src/ui/framework/STrace.cpp" -lpugixml $(qt_flags) || { status=1; continue; }
         seed index "$src/resources/uires/uires.idx" "$src/tests/fuzz/seeds/index/"*
         run "$target" index 8192 || status=1 ;;
+    layout_values_fuzzer)
+        # shellcheck disable=SC2046
+        build "$target" "$src/tests/fuzz/LayoutValuesFuzzer.cpp" "$src/src/ui/framework/SAttr.cpp" \
+            "$src/src/ui/framework/SPosition.cpp" -lpugixml $(pkg-config --cflags --libs Qt6Gui 2>/dev/null | sed 's/$/ -fPIC/') \
+            || { status=1; continue; }
+        # shellcheck disable=SC2046
+        seed layout-values $(find "$src/resources/uires/layout" "$src/tests/fuzz/seeds/layout" -name '*.xml' -type f)
+        run "$target" layout-values 16384 "$src/tests/fuzz/layout.dict" || status=1 ;;
     layout_fuzzer)
         framework=$src/src/ui/framework
         mocs=$(moc_sources "$framework") || { status=1; continue; }
@@ -134,7 +143,7 @@ for target in $targets; do
         # shellcheck disable=SC2046
         seed layout $(find "$src/resources/uires/layout" "$src/tests/fuzz/seeds/layout" -name '*.xml' -type f)
         export LSAN_OPTIONS="suppressions=$src/tests/fuzz/layout-leaks.supp:print_suppressions=0"
-        run "$target" layout 16384 || status=1
+        run "$target" layout 16384 "$src/tests/fuzz/layout.dict" || status=1
         unset LSAN_OPTIONS ;;
     *)
         echo "unknown fuzz target $target"
