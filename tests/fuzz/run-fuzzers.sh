@@ -95,6 +95,10 @@ run() {
     fi
 }
 
+# ASan keeps 256 MB of freed memory in quarantine by default; with Qt's many small strings a long
+# campaign then nears the 1 GB limit above. A use after free within one input is still caught.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=64}"
+
 status=0
 for target in $targets; do
     case $target in
