@@ -84,7 +84,7 @@ run() {
     name=$1 corpus=$2 maxlen=$3 dict=${4:-}
     echo "== $name for ${seconds}s"
     # shellcheck disable=SC2046
-    if "$out/$name" -max_total_time="$seconds" $([ -n "${FUZZ_RUNS:-}" ] && echo "-runs=$FUZZ_RUNS") $([ -n "$dict" ] && echo "-dict=$dict") -timeout=10 -max_len="$maxlen" -rss_limit_mb=1024 \
+    if "$out/$name" -max_total_time="$seconds" $([ -n "${FUZZ_RUNS:-}" ] && echo "-runs=$FUZZ_RUNS") $([ -n "$dict" ] && echo "-dict=$dict") -timeout=10 -max_len="$maxlen" -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix="$out/$name-" "$out/corpus/$corpus" > "$out/$name.log" 2>&1; then
         grep -E '^stat::number_of_executed_units|^stat::average_exec_per_sec|^#[0-9]+.*DONE' "$out/$name.log" || tail -n 3 "$out/$name.log"
         echo "corpus: $(find "$out/corpus/$corpus" -type f | wc -l) files"
@@ -96,7 +96,8 @@ run() {
 }
 
 # ASan keeps 256 MB of freed memory in quarantine by default; with Qt's many small strings a long
-# campaign then nears the 1 GB limit above. A use after free within one input is still caught.
+# campaign's memory then climbs towards the -rss_limit_mb of run(), and runs slower. A use after
+# free within one input is still caught.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=64}"
 
 status=0
@@ -137,7 +138,9 @@ for target in $targets; do
             || { status=1; continue; }
         # shellcheck disable=SC2046
         seed layout-values $(find "$src/resources/uires/layout" "$src/tests/fuzz/seeds/layout" -name '*.xml' -type f)
-        run "$target" layout-values 16384 "$src/tests/fuzz/layout.dict" || status=1 ;;
+        # Every value goes through every parser, so the time per input grows with its length: 8 KB
+        # holds the largest shipped layout (6.3 KB) with room to spare.
+        run "$target" layout-values 8192 "$src/tests/fuzz/layout.dict" || status=1 ;;
     layout_fuzzer)
         framework=$src/src/ui/framework
         mocs=$(moc_sources "$framework") || { status=1; continue; }
