@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QString>
 #include <cstddef>
 #include <cstdint>
@@ -72,12 +71,7 @@ void CheckInside(const SResProviderFiles& provider, const QString& type, const Q
     const Folders& folders = TheFolders();
     if (!path.startsWith(folders.folder + u'/') || path.contains(QStringLiteral("/../")) || path.endsWith(QStringLiteral("/..")))
         std::abort();
-    // The folder never changes, so each path's resolution is looked up once for the whole run.
-    static QHash<QString, QString> resolved;
-    auto known = resolved.find(path);
-    if (known == resolved.end())
-        known = resolved.insert(path, QFileInfo(path).canonicalFilePath());
-    const QString& canonical = *known;
+    const QString canonical = QFileInfo(path).canonicalFilePath();
     if (!canonical.isEmpty() && !canonical.startsWith(folders.canonicalFolder + u'/'))
         std::abort();
 }
