@@ -95,10 +95,12 @@ run() {
     fi
 }
 
-# ASan keeps 256 MB of freed memory in quarantine by default; with Qt's many small strings a long
-# campaign's memory then climbs towards the -rss_limit_mb of run(), and runs slower. A use after
-# free within one input is still caught.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=64}"
+# ASan keeps 256 MB of freed memory in quarantine and the 30 innermost frames of every allocation
+# by default. With Qt's many small strings and the recursion of XML walks, a long campaign's
+# memory then climbs and every allocation gets slower (the store of allocation stacks only
+# grows). A use after free within one input is still caught, and a finding still shows its
+# whole stack; only where its memory was allocated is cut to 5 frames.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=64:malloc_context_size=5}"
 
 status=0
 for target in $targets; do
