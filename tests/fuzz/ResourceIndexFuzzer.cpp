@@ -76,7 +76,17 @@ void CheckInside(const SResProviderFiles& provider, const QString& type, const Q
         std::abort();
 }
 
+// The provider traces every refused entry, one line each: dropped, as they would be most of
+// the run's time.
+void Quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
+
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    qInstallMessageHandler(Quiet);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
