@@ -36,11 +36,17 @@ replug() {
     sleep 1
     kbd_nodes=$(event_nodes 0x1209 0x0001)
 }
-# program_ended_with_keyboard: the program ended by itself, with exit status 0.
-program_ended_with_keyboard() {
+# unplugged_while_down PAGE:USAGE CODE NAME: holding the key brings NAME (evdev CODE) down on the
+# virtual keyboard; the keyboard is unplugged: NAME goes up, and the program ends by itself with
+# exit status 0.
+unplugged_while_down() {
+    kbd press "$1"
+    wait_until "$KT_WAIT" key_down "$2" $(event_nodes 0xdeed 0xfeed) || fail "$3 is not down on the virtual keyboard"
+    unplug
+    wait_until "$KT_WAIT" virtual_released || { virtual_released; fail "$3 stayed down on the virtual keyboard"; }
     wait_until "$KT_WAIT" gone "$program_pid" || fail "the program outlived its keyboard"
-    wait "$program_pid"; _pe_code=$?
-    [ "$_pe_code" -eq 0 ] || fail "the program ended with $_pe_code"
+    wait "$program_pid"; _uw_code=$?
+    [ "$_uw_code" -eq 0 ] || fail "the program ended with $_uw_code"
 }
 
 step "kbdemu, then devcon installs both daemons (vhidflt.inf); the program"
@@ -48,11 +54,7 @@ keyboard_and_daemons_start
 program_start "$app"
 
 step "the keyboard is unplugged while A (held B) is down: the program ends, B goes up"
-kbd press 7:4
-wait_until "$KT_WAIT" key_down 48 $(event_nodes 0xdeed 0xfeed) || fail "B is not down on the virtual keyboard"
-unplug
-wait_until "$KT_WAIT" virtual_released || { virtual_released; fail "B stayed down on the virtual keyboard"; }
-program_ended_with_keyboard
+unplugged_while_down 7:4 48 B
 nothing_held $(uinput_nodes 0x1209 0x0001) || fail "a passthrough device kept a key down"
 
 step "the keyboard comes back and the program starts again: A gives B, nothing stays down"
@@ -70,11 +72,7 @@ wait_until "$KT_WAIT" all_released || { all_released; fail "a key stayed down"; 
 stop "$virtual_pid"
 
 step "the keyboard is unplugged while E's macro plays (F down): the program ends, F goes up"
-kbd press 7:8
-wait_until "$KT_WAIT" key_down 33 $(event_nodes 0xdeed 0xfeed) || fail "F did not go down while E was held"
-unplug
-wait_until "$KT_WAIT" virtual_released || { virtual_released; fail "F stayed down on the virtual keyboard"; }
-program_ended_with_keyboard
+unplugged_while_down 7:8 33 F
 sleep 1
 virtual_released || fail "F went down again after the program ended"
 
