@@ -23,9 +23,7 @@ WriterWatch::~WriterWatch()
 bool WriterWatch::Listen(const std::string& path, std::string& error)
 {
     Close();
-    if (!listener_.Listen(path, 0666, error))
-        return false;
-    return true;
+    return listener_.Listen(path, 0666, error);
 }
 
 void WriterWatch::Close()

@@ -36,9 +36,10 @@ settings="$src/src/settings/AppConfig.cpp $src/src/settings/AtomicFileWriter.cpp
     $src/src/settings/SettingsFileReader.cpp $src/src/settings/SettingsFolder.cpp $src/src/settings/SettingsLocation.cpp
     $src/src/settings/SideModelConfig.cpp $src/src/settings/XmlFile.cpp $src/src/platform/AppFolder.cpp"
 
-# qt_flags: compiler and linker flags for Qt Widgets; empty when Qt's development files are missing.
+# qt_flags [MODULE]: compiler and linker flags for a Qt module (default Qt6Widgets); empty when
+# Qt's development files are missing.
 qt_flags() {
-    pkg-config --cflags --libs Qt6Widgets 2>/dev/null | sed 's/$/ -fPIC/'
+    pkg-config --cflags --libs "${1:-Qt6Widgets}" 2>/dev/null | sed 's/$/ -fPIC/'
 }
 
 # moc_sources FOLDER: runs moc on the headers of FOLDER that declare Q_OBJECT (into
@@ -138,7 +139,7 @@ for target in $targets; do
     layout_values_fuzzer)
         # shellcheck disable=SC2046
         build "$target" "$src/tests/fuzz/LayoutValuesFuzzer.cpp" "$src/src/ui/framework/SAttr.cpp" \
-            "$src/src/ui/framework/SPosition.cpp" -lpugixml $(pkg-config --cflags --libs Qt6Gui 2>/dev/null | sed 's/$/ -fPIC/') \
+            "$src/src/ui/framework/SPosition.cpp" -lpugixml $(qt_flags Qt6Gui) \
             || { status=1; continue; }
         # shellcheck disable=SC2046
         seed layout-values $(find "$src/resources/uires/layout" "$src/tests/fuzz/seeds/layout" -name '*.xml' -type f)
