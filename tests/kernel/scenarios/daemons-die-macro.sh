@@ -36,13 +36,10 @@ e_plays_f
 vhidev_pid=$(cat /run/kbcompanion/vhidev.pid)
 kill -KILL "$vhidev_pid"
 wait_until "$KT_WAIT" no_devices 0xdeed 0xfeed || fail "the virtual device stayed after vhidev died"
-vhidev_ended() { ! kill -0 "$vhidev_pid" 2>/dev/null; }
-wait_until "$KT_WAIT" vhidev_ended || fail "vhidev did not end after SIGKILL"
 kbd release 7:8
 
 step "devcon starts vhidev again: nothing down on the new device; the program started again plays E"
-"$devcon" install "$KT_DRIVER/vhidev.inf" 'root\vhidev' || fail "devcon could not start vhidev again"
-wait_until "$KT_WAIT" has_nodes event 0xdeed 0xfeed 2 || fail "no virtual device after the restart"
+vhidev_restart "$vhidev_pid"
 expect_all_released "a key stayed down after vhidev was killed"
 stop "$program_pid"
 program_start "$app"

@@ -266,6 +266,16 @@ vhidflt_restart() {
     wait_until "$KT_WAIT" vhidflt_back || fail "no capture daemon after the restart"
 }
 
+# vhidev_restart PID: once the killed vhidev PID has ended, devcon starts it again; returns when
+# the new virtual device is there.
+vhidev_restart() {
+    _vd_old=$1
+    vhidev_ended() { ! kill -0 "$_vd_old" 2>/dev/null; }
+    wait_until "$KT_WAIT" vhidev_ended || fail "vhidev did not end after SIGKILL"
+    "$KT_DRIVER/devcon" install "$KT_DRIVER/vhidev.inf" 'root\vhidev' || fail "devcon could not start vhidev again"
+    wait_until "$KT_WAIT" has_nodes event 0xdeed 0xfeed 2 || fail "no virtual device after the restart"
+}
+
 # program_start APPDIR: the real program (offscreen) from APPDIR, once it holds the keyboard
 # ($kbd_nodes); sets program_pid. A daemon just started again may not listen yet, so a program
 # that does not grab is started again (three tries).

@@ -65,10 +65,7 @@ printf 'step 70004 1\nstep 70004 0\nstep 70005 1\nstep 70005 0\n' | cmp -s - /tm
     || { cat /tmp/kt-steps; fail "the recording differs after vhidev died"; }
 
 step "devcon starts vhidev again: its new device has nothing down"
-vhidev_ended() { ! kill -0 "$vhidev_pid" 2>/dev/null; }
-wait_until "$KT_WAIT" vhidev_ended || fail "vhidev did not end after SIGKILL"
-"$KT_DRIVER/devcon" install "$KT_DRIVER/vhidev.inf" 'root\vhidev' || fail "devcon could not start vhidev again"
-wait_until "$KT_WAIT" has_nodes event 0xdeed 0xfeed 2 || fail "no virtual device after the restart"
+vhidev_restart "$vhidev_pid"
 wait_until "$KT_WAIT" all_released || { all_released; fail "a key is down after vhidev's restart"; }
 
 step "vhidflt is killed while recording with A held: the keyboard is let go, no copy keeps A down"
