@@ -267,7 +267,8 @@ vhidflt_restart() {
 }
 
 # vhidev_restart PID: once the killed vhidev PID has ended, devcon starts it again; returns when
-# the new virtual device is there.
+# the new virtual device is there. (Its device goes before its process does; devcon would take a
+# vhidev still exiting as running.)
 vhidev_restart() {
     _vd_old=$1
     vhidev_ended() { ! kill -0 "$_vd_old" 2>/dev/null; }

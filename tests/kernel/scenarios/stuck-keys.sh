@@ -57,12 +57,8 @@ hold_a_and_d
 vhidev_pid=$(cat /run/kbcompanion/vhidev.pid)
 kill -KILL "$vhidev_pid"
 wait_until "$KT_WAIT" no_devices 0xdeed 0xfeed || fail "the virtual device stayed after vhidev died"
-# Its device goes before its process does; devcon would take a vhidev still exiting as running.
-vhidev_ended() { ! kill -0 "$vhidev_pid" 2>/dev/null; }
-wait_until "$KT_WAIT" vhidev_ended || fail "vhidev did not end after SIGKILL"
 release_a_and_d
-"$devcon" install "$KT_DRIVER/vhidev.inf" 'root\vhidev' || fail "devcon could not start vhidev again"
-wait_until "$KT_WAIT" has_nodes event 0xdeed 0xfeed 2 || fail "no virtual device after the restart"
+vhidev_restart "$vhidev_pid"
 expect_all_released "a key stayed down after vhidev was killed"
 
 step "the driver program starts again to find the new virtual device"
