@@ -80,9 +80,7 @@ seed() {
 }
 
 # run NAME CORPUS MAXLEN [DICTIONARY]: -timeout catches a hang on one input; leaks are reported
-# by AddressSanitizer. ASan's own bookkeeping grows by about 0.3 MB per thousand inputs of the Qt
-# targets (not the program's: the same loop without sanitizers stays flat), so a campaign of 10
-# million needs a few GB of room.
+# by AddressSanitizer.
 run() {
     name=$1 corpus=$2 maxlen=$3 dict=${4:-}
     echo "== $name for ${seconds}s"
@@ -99,11 +97,14 @@ run() {
 }
 
 # ASan keeps 256 MB of freed memory in quarantine and the 30 innermost frames of every allocation
-# by default. With Qt's many small strings and the recursion of XML walks, a long campaign's
-# memory then climbs and every allocation gets slower (the store of allocation stacks only
-# grows). A use after free within one input is still caught, and a finding still shows its
-# whole stack; only where its memory was allocated is cut to 5 frames.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=64:malloc_context_size=5}"
+# by default. It gets those frames by following frame pointers, which Qt and the system's
+# libraries do not keep: walking through their frames it reads whatever the register held, and
+# stores each such stack as a new one. A long campaign of a Qt target then grew by about 160 MB
+# per million inputs and slowed to a third of its speed. With two frames (the allocating call and
+# its caller) the store stayed flat. A use after free within one input is still caught, and a
+# finding still shows its whole stack; only where its memory was allocated and freed is cut to
+# two frames (run the input again with the defaults to see more).
+export ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=64:malloc_context_size=2}"
 
 status=0
 for target in $targets; do
