@@ -85,7 +85,7 @@ run() {
     name=$1 corpus=$2 maxlen=$3 dict=${4:-}
     echo "== $name for ${seconds}s"
     # shellcheck disable=SC2046
-    if "$out/$name" -max_total_time="$seconds" $([ -n "${FUZZ_RUNS:-}" ] && echo "-runs=$FUZZ_RUNS") $([ -n "$dict" ] && echo "-dict=$dict") -timeout=10 -max_len="$maxlen" -rss_limit_mb=6144 \
+    if "$out/$name" -max_total_time="$seconds" $([ -n "${FUZZ_RUNS:-}" ] && echo "-runs=$FUZZ_RUNS") $([ -n "$dict" ] && echo "-dict=$dict") -timeout=10 -max_len="$maxlen" \
         -print_final_stats=1 -artifact_prefix="$out/$name-" "$out/corpus/$corpus" > "$out/$name.log" 2>&1; then
         grep -E '^stat::number_of_executed_units|^stat::average_exec_per_sec|^#[0-9]+.*DONE' "$out/$name.log" || tail -n 3 "$out/$name.log"
         echo "corpus: $(find "$out/corpus/$corpus" -type f | wc -l) files"
