@@ -93,7 +93,8 @@ QRect SSliderBar::GetThumbRect() const
 {
     QSize thumb = ThumbSize();
     QRect track = TrackRect();
-    double f = max_ > min_ ? double(value_ - min_) / (max_ - min_) : 0.0;
+    // The range may span all of int: differences in 64 bits.
+    double f = max_ > min_ ? double(qint64(value_) - min_) / double(qint64(max_) - min_) : 0.0;
     if (vertical_) {
         int cy = track.bottom() + 1 - int(f * track.height() + 0.5);
         return QRect((width() - thumb.width()) / 2, cy - thumb.height() / 2, thumb.width(), thumb.height());
@@ -111,7 +112,7 @@ int SSliderBar::ValueFromPoint(const QPoint& point) const
     else
         f = track.width() > 0 ? double(point.x() - track.left()) / track.width() : 0;
     f = qBound(0.0, f, 1.0);
-    return min_ + int(f * (max_ - min_) + 0.5);
+    return int(min_ + qint64(f * double(qint64(max_) - min_) + 0.5));
 }
 
 QSize SSliderBar::GetDesiredSize() const
@@ -201,5 +202,6 @@ void SSliderBar::keyPressEvent(QKeyEvent* event)
         SWindow::keyPressEvent(event);
         return;
     }
-    MoveTo(value_ + step, false);
+    if ((step < 0 && value_ > min_) || (step > 0 && value_ < max_))
+        MoveTo(value_ + step, false);
 }

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QtTest>
+#include <climits>
 
 namespace {
 
@@ -257,6 +258,34 @@ private slots:
         QCOMPARE(log.entries.size(), size_t(3));
         bar->SetRange(2, 4);
         QCOMPARE(bar->GetValue(), 4);
+    }
+
+    // A layout may give any int as a bound: the thumb, a click and the arrow keys still work
+    // across the whole range and stop at its ends.
+    void slidersSpanTheWholeIntRange()
+    {
+        auto host = MakeHost(kControls);
+        host->show();
+        auto* bar = host->FindChildByName2<SSliderBar>("bar");
+        bar->SetRange(INT_MIN, INT_MAX);
+        const int y = bar->height() / 2;
+        QCOMPARE(bar->ValueFromPoint(QPoint(0, y)), INT_MIN);
+        QCOMPARE(bar->ValueFromPoint(QPoint(bar->width(), y)), INT_MAX);
+        bar->SetValue(0);
+        QVERIFY(qAbs(bar->GetThumbRect().center().x() - bar->width() / 2) <= 1);
+        EventLog log;
+        bar->SubscribeEvent(EVT_SLIDER_POS, log.Handler());
+        bar->setFocus();
+        bar->SetValue(INT_MAX);
+        QTest::keyClick(bar, Qt::Key_Right);
+        QCOMPARE(bar->GetValue(), INT_MAX);
+        bar->SetValue(INT_MIN);
+        QTest::keyClick(bar, Qt::Key_Left);
+        QCOMPARE(bar->GetValue(), INT_MIN);
+        QVERIFY(log.entries.empty());
+        QTest::keyClick(bar, Qt::Key_Right);
+        QCOMPARE(bar->GetValue(), INT_MIN + 1);
+        QCOMPARE(log.entries, (std::vector<std::pair<int, int>>{{EVT_SLIDER_POS, INT_MIN + 1}}));
     }
 
     void editsNotifyChangesWithTheirCode()
