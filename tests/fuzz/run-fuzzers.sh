@@ -100,7 +100,7 @@ run() {
 # by default. It gets those frames by following frame pointers, which Qt and the system's
 # libraries do not keep: walking through their frames it reads whatever the register held, and
 # stores each such stack as a new one. A long campaign of a Qt target then grew by about 160 MB
-# per million inputs and slowed to a third of its speed. With two frames (the allocating call and
+# per million inputs and slowed to a fifth of its speed. With two frames (the allocating call and
 # its caller) the store stayed flat. A use after free within one input is still caught, and a
 # finding still shows its whole stack; only where its memory was allocated and freed is cut to
 # two frames (run the input again with the defaults to see more).
