@@ -93,8 +93,7 @@ QRect SSliderBar::GetThumbRect() const
 {
     QSize thumb = ThumbSize();
     QRect track = TrackRect();
-    // The range may span all of int: differences in 64 bits.
-    double f = max_ > min_ ? double(qint64(value_) - min_) / double(qint64(max_) - min_) : 0.0;
+    double f = max_ > min_ ? double(qint64(value_) - min_) / Span() : 0.0;
     if (vertical_) {
         int cy = track.bottom() + 1 - int(f * track.height() + 0.5);
         return QRect((width() - thumb.width()) / 2, cy - thumb.height() / 2, thumb.width(), thumb.height());
@@ -112,7 +111,7 @@ int SSliderBar::ValueFromPoint(const QPoint& point) const
     else
         f = track.width() > 0 ? double(point.x() - track.left()) / track.width() : 0;
     f = qBound(0.0, f, 1.0);
-    return int(min_ + qint64(f * double(qint64(max_) - min_) + 0.5));
+    return int(min_ + qint64(f * Span() + 0.5));
 }
 
 QSize SSliderBar::GetDesiredSize() const
@@ -157,12 +156,12 @@ void SSliderBar::OnPaint(QPainter& painter)
         DrawFocus(painter);
 }
 
-void SSliderBar::MoveTo(int value, bool always)
+void SSliderBar::MoveTo(qint64 value, bool always)
 {
-    value = qBound(min_, value, max_);
-    if (value == value_ && !always)
+    const int clamped = int(qBound(qint64(min_), value, qint64(max_)));
+    if (clamped == value_ && !always)
         return;
-    value_ = value;
+    value_ = clamped;
     update();
     EventSliderPos e(value_);
     FireEvent(e);
@@ -202,6 +201,5 @@ void SSliderBar::keyPressEvent(QKeyEvent* event)
         SWindow::keyPressEvent(event);
         return;
     }
-    if ((step < 0 && value_ > min_) || (step > 0 && value_ < max_))
-        MoveTo(value_ + step, false);
+    MoveTo(qint64(value_) + step, false);
 }

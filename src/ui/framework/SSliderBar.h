@@ -36,7 +36,10 @@ protected:
 private:
     QSize ThumbSize() const;
     QRect TrackRect() const;
-    void MoveTo(int value, bool always);
+    // max - min, which may exceed int when the range spans all of it.
+    double Span() const { return double(qint64(max_) - min_); }
+    // Any value, clamped to the range in 64 bits (a step past an end of int stays there).
+    void MoveTo(qint64 value, bool always);
 
     int min_ = 0;
     int max_ = 100;

@@ -6,7 +6,6 @@
 # itself, so B goes up on the virtual keyboard before A is let go.
 need "$KT_DRIVER/kbdemu" "$KT_DRIVER/vhidev" "$KT_DRIVER/vhidflt" "$KT_DRIVER/devcon" \
     "$KT_TOOLS/kt-remap" "$KT_TOOLS/kt-evdev"
-devcon="$KT_DRIVER/devcon"
 
 cat >/tmp/record.xml <<XML
 <?xml version="1.0"?>
