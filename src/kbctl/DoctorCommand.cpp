@@ -9,6 +9,7 @@
 #include "hid/HidDiscovery.h"
 #include "platform/AppFolder.h"
 #include "platform/NamedLock.h"
+#include "platform/UdevAccessRules.h"
 #include "settings/AppConfig.h"
 #include "settings/SettingsLocation.h"
 
@@ -16,9 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <poll.h>
-#include <sstream>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -45,7 +44,9 @@ bool FromPackage()
     return settings::DataFolderFor(folder) != folder;
 }
 
-const std::string kInstall = FromPackage() ? "sudo dpkg-reconfigure kbcompanion" : "sudo scripts/install-system";
+const std::string kInstall = FromPackage() ? "sudo apt install --reinstall kbcompanion" : "sudo scripts/install-system";
+// Applies the rules to nodes that existed before them, as replugging the keyboard does.
+constexpr char kApplyRules[] = "sudo udevadm trigger --subsystem-match=hidraw --action=change";
 
 // What lets this user talk to the capture daemon.
 std::string AllowUserAdvice()
@@ -69,12 +70,60 @@ std::string Hex4(int value)
     return text;
 }
 
+// The keyboard's command node as udevd sees it: its DEVPATH and its HID device's HID_PHYS.
+struct CommandNode {
+    std::string node; // "hidraw1"; empty when the keyboard was not found
+    std::string devpath;
+    std::string hidPhys;
+    bool judged = false;  // the rules were read and applied to it
+    bool granted = false; // they tag it for the seat's user
+};
+
+// Fills devpath and HID_PHYS from sysfs; false when the node has no sysfs entry (the simulated
+// keyboard) or it cannot be read.
+bool ReadNodeFromSysfs(const Options& options, CommandNode& node)
+{
+    const std::string link = options.sysfsRoot + "/class/hidraw/" + node.node;
+    char target[4096];
+    const ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
+    if (n <= 0)
+        return false;
+    const std::string text(target, static_cast<std::size_t>(n));
+    const auto devices = text.find("/devices/");
+    if (devices == std::string::npos && text.rfind("devices/", 0) != 0)
+        return false;
+    node.devpath = devices == std::string::npos ? "/" + text : text.substr(devices);
+    std::FILE* uevent = std::fopen((link + "/device/uevent").c_str(), "re");
+    if (uevent) {
+        char line[512];
+        while (std::fgets(line, sizeof line, uevent)) {
+            std::string entry = line;
+            while (!entry.empty() && (entry.back() == '\n' || entry.back() == '\r'))
+                entry.pop_back();
+            if (entry.rfind("HID_PHYS=", 0) == 0)
+                node.hidPhys = entry.substr(9);
+        }
+        std::fclose(uevent);
+    }
+    return true;
+}
+
+// The node name in a synthesised path (...#hidrawN#...).
+std::string NodeOfPath(const std::string& path)
+{
+    const auto start = path.find("#hidraw");
+    if (start == std::string::npos)
+        return {};
+    const auto end = path.find('#', start + 1);
+    return path.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
+}
+
 std::string NodeName(const std::string& node)
 {
     return node.empty() ? std::string("?") : "/dev/" + node;
 }
 
-Check KeyboardCheck(hid::HidBackend& backend, const AppConfig& config)
+Check KeyboardCheck(hid::HidBackend& backend, const AppConfig& config, const CommandNode& found)
 {
     const std::string ids = Hex4(config.vid) + ":" + Hex4(config.pid);
     if (config.vid <= 0)
@@ -94,10 +143,16 @@ Check KeyboardCheck(hid::HidBackend& backend, const AppConfig& config)
     hid::HidDevice device;
     if (!device.Open(path, hid::HidDevice::kReadWriteShared)) {
         const int error = errno;
-        if (error == EACCES || error == EPERM)
+        if (error == EACCES || error == EPERM) {
+            if (found.judged && !found.granted)
+                return {"keyboard", false,
+                        ids + " found as " + NodeName(found.node) +
+                            " but not open to this user: the udev rule does not cover it (see udev rules)"};
             return {"keyboard", false,
-                    ids + " found but not open to this user: run " + std::string(kInstall) +
-                        " for its udev rule, then unplug and replug it"};
+                    ids + " found as " + NodeName(found.node) +
+                        " but not open to this user: only the user of the active session at the keyboard's seat "
+                        "may open it (not a remote login); if that is you, apply the rule: " + kApplyRules};
+        }
         return {"keyboard", false,
                 ids + " found but cannot be opened (" + std::strerror(error) + "): unplug and replug it"};
     }
@@ -182,30 +237,35 @@ Check ModuleCheck(const Options& options, const char* module, const char* missin
                                " loads it at every boot"};
 }
 
-Check RulesCheck(const AppConfig& config)
+Check RulesCheck(const AppConfig& config, CommandNode& keyboard)
 {
     const char* rulesFile = nullptr;
-    std::ifstream in;
+    platform::UdevAccessRules rules;
     for (const char* candidate : kRulesFiles) {
-        in.open(candidate);
-        if (in) {
+        if (rules.Load(candidate)) {
             rulesFile = candidate;
             break;
         }
-        in.clear();
     }
     if (!rulesFile)
         return {"udev rules", false, std::string("not installed: run ") + kInstall};
-    std::stringstream text;
-    text << in.rdbuf();
-    // The rules name the keyboard as the kernel names its HID device: 0003:VVVV:PPPP.n.
-    char ids[32];
-    std::snprintf(ids, sizeof ids, "/0003:%04X:%04X.*/hidraw/", static_cast<unsigned>(config.vid) & 0xFFFF,
-                  static_cast<unsigned>(config.pid) & 0xFFFF);
-    const std::string wanted = ids;
-    if (config.vid > 0 && text.str().find(wanted) == std::string::npos)
-        return {"udev rules", false, std::string(rulesFile) + " names another keyboard: run " + kInstall + " again"};
-    return {"udev rules", true, std::string(rulesFile) + " installed"};
+    if (keyboard.devpath.empty())
+        return {"udev rules", true, std::string(rulesFile) + " installed (no keyboard node to judge it against)"};
+    // Judged as udevd would apply it to the keyboard's command node, not by its text.
+    keyboard.judged = true;
+    keyboard.granted = rules.GrantsAccess({"hidraw", keyboard.devpath, {{"HID_PHYS", keyboard.hidPhys}}});
+    if (keyboard.granted)
+        return {"udev rules", true,
+                std::string(rulesFile) + " installed; it gives " + NodeName(keyboard.node) +
+                    " (interface " + std::to_string(config.interface) + ") to the user at the keyboard's seat"};
+    std::string advice = FromPackage()
+                             ? std::string("it names the package's keyboard; for this one copy it to "
+                                           "/etc/udev/rules.d/ with this keyboard's ids and interface, then ") +
+                                   kApplyRules
+                             : "run " + kInstall + " again (it writes the rule for config.xml's keyboard)";
+    return {"udev rules", false,
+            std::string(rulesFile) + " does not cover the keyboard's command interface " + keyboard.devpath + ": " +
+                advice};
 }
 
 Check SettingsFolderCheck(const Options& options)
@@ -251,13 +311,27 @@ int Doctor(const Options& options, const std::vector<std::string>& args)
     config.LoadFile(options.dir + "/config.xml");
     DeviceSetup setup(options);
 
+    // The rules are judged against the keyboard's node first, so the keyboard's line can say
+    // why the node is closed to this user.
+    CommandNode keyboard;
+    {
+        platform::NamedLock lock("HidDevice::Open");
+        hid::HidInterfaceList list = hid::FindHidInterfaces(setup.Backend(), config.vid, config.pid != 0 ? 1 : 0,
+                                                           &config.pid, config.interface, config.subdevice);
+        if (!list.empty())
+            keyboard.node = NodeOfPath(list.front().path);
+        hid::FreeHidInterfaceList(list);
+        if (!keyboard.node.empty() && !ReadNodeFromSysfs(options, keyboard))
+            keyboard.devpath.clear();
+    }
+    const Check rulesCheck = RulesCheck(config, keyboard);
     const std::vector<Check> checks = {
-        KeyboardCheck(setup.Backend(), config),
+        KeyboardCheck(setup.Backend(), config, keyboard),
         VirtualDeviceCheck(setup.Backend()),
         CaptureDaemonCheck(),
         ModuleCheck(options, "uhid", "no virtual device without it"),
         ModuleCheck(options, "uinput", "no key capture without it"),
-        RulesCheck(config),
+        rulesCheck,
         SettingsFolderCheck(options),
     };
     bool allOk = true;

@@ -38,4 +38,26 @@ grep -q '^capture daemon: not running' "$work/out" || fail "a stopped daemon"
 # A keyboard that is listed but whose node cannot be opened.
 "$kbctl" --dir "$app" --sysfs "$(dirname "$0")/../../fixtures/sysfs/basic" --dev "$work/dev" doctor >"$work/out" || true
 grep -q '^keyboard: 1209:0001 found but cannot be opened' "$work/out" || fail "an unopenable keyboard"
+# The udev rule is judged against the keyboard's real node, not by its text: in a private mount
+# namespace, rules of our own stand where the system's would be (skipped where none can be made).
+rules_dir=$work/rules
+mkdir -p "$rules_dir"
+judge() {
+    unshare -m sh -c 'for d in /etc/udev/rules.d /lib/udev/rules.d /usr/lib/udev/rules.d; do
+            [ -d "$d" ] && mount --bind "$1" "$d"; done; shift; exec "$@"' sh "$rules_dir" \
+        "$kbctl" --dir "$app" --sysfs "$(dirname "$0")/../../fixtures/sysfs/basic" --dev "$work/dev" doctor
+}
+if unshare -m true 2>/dev/null; then
+    printf '%s\n' 'SUBSYSTEM=="hidraw", DEVPATH=="/devices/*:*.1/0003:1209:0001.*/hidraw/hidraw*", TAG+="uaccess"' \
+        > "$rules_dir/70-kbcompanion.rules"
+    judge >"$work/out" || true
+    grep -q '^udev rules: OK, .*70-kbcompanion.rules installed; it gives /dev/hidraw1 (interface 1)' "$work/out" ||
+        fail "a rule that covers the command interface"
+    # The rule as the package once shipped it: the interface never filled in.
+    printf '%s\n' 'SUBSYSTEM=="hidraw", DEVPATH=="/devices/*:*.@INTERFACE@/0003:1209:0001.*/hidraw/hidraw*", TAG+="uaccess"' \
+        > "$rules_dir/70-kbcompanion.rules"
+    judge >"$work/out" || true
+    grep -q '^udev rules: .*70-kbcompanion.rules does not cover the keyboard.s command interface /devices/.*1-1:1.1/' "$work/out" ||
+        fail "a rule that cannot match"
+fi
 echo "doctor test passed"

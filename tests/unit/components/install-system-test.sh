@@ -17,25 +17,13 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 "$source_dir/scripts/install-system" --app "$app" --user alice --root "$work/root" >/dev/null
 rules=$work/root/etc/udev/rules.d/70-kbcompanion.rules
-# Which hidraw nodes the rules give the user: matched as udev matches DEVPATH (a glob whose *
-# also spans '/'). Only the command interface (0xb = 11), the emulator and the virtual device.
-granted() {
-    grep -o 'DEVPATH=="[^"]*", TAG+="uaccess"' "$rules" | sed 's/^DEVPATH=="\([^"]*\)".*/\1/' | while read -r pattern; do
-        # shellcheck disable=SC2254
-        case "$1" in $pattern) echo yes; break ;; esac
-    done
-}
-usbkbd=/devices/pci0000:00/0000:00:14.0/usb1/1-1
-for devpath in "$usbkbd/1-1:1.11/0003:ABC1:0002.0002/hidraw/hidraw1" \
-    /devices/virtual/misc/uhid/0003:ABC1:0002.0005/hidraw/hidraw4 \
-    /devices/virtual/misc/uhid/0006:DEED:FEED.0007/hidraw/hidraw6; do
-    [ "$(granted "$devpath")" = yes ] || fail "not granted: $devpath"
-done
-for devpath in "$usbkbd/1-1:1.0/0003:ABC1:0002.0001/hidraw/hidraw0" "$usbkbd/1-1:1.1/0003:ABC1:0002.0003/hidraw/hidraw2" \
-    "$usbkbd/1-1:1.111/0003:ABC1:0002.0004/hidraw/hidraw3" "$usbkbd/1-1:1.11/0003:ABC1:0003.0002/hidraw/hidraw1" \
-    "$usbkbd/1-1:1.11/0003:0000:0000.0009/hidraw/hidraw9" /devices/virtual/misc/uhid/0003:1234:5678.0008/hidraw/hidraw5; do
-    [ -z "$(granted "$devpath")" ] || fail "granted: $devpath"
-done
+# Which nodes the rules give the user is judged by udev_rules_test; here: config.xml's ids and
+# its hexadecimal interface (0xb) in the kernel's decimal numbering, for the USB keyboard and
+# the emulator alike.
+grep -q '^SUBSYSTEM=="hidraw", DEVPATH=="/devices/\*:\*\.11/0003:ABC1:0002\.\*/hidraw/hidraw\*", TAG+="uaccess"$' "$rules" ||
+    fail "USB keyboard rule"
+grep -q 'DEVPATH=="/devices/virtual/misc/uhid/0003:ABC1:0002\.\*/hidraw/hidraw\*", ENV{HID_PHYS}=="\*/input11", TAG+="uaccess"$' "$rules" ||
+    fail "emulator rule"
 [ "$(grep -c uaccess "$rules")" = 3 ] || fail "another rule gives access"
 unit=$work/root/etc/systemd/system/kbcompanion-vhidflt.service
 grep -q '^ExecStart=/usr/local/libexec/kbcompanion/vhidflt --foreground --vid abc1 --pid 0002 --user alice$' "$unit" || fail "capture unit"
