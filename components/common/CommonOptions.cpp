@@ -16,6 +16,10 @@ int CommonOptions::Parse(int argc, char** argv, const char* program, void (*usag
         }
         if (arg == "--foreground")
             continue;
+        if (arg == "--check") {
+            checkOnly = true;
+            continue;
+        }
         if (arg == "--verbose") {
             SetLogVerbose(true);
             continue;

@@ -7,7 +7,9 @@
 namespace components {
 
 // The command line of a component: the options every one takes (--pid-file PATH, --foreground,
-// the only way they run since systemd and devcon do the detaching, --verbose, --help) and its own.
+// the only way they run since systemd and devcon do the detaching, --verbose, --help, --check)
+// and its own. --check makes the component judge its command line and stop there: what an
+// installed unit or installation file passes can be tried without running the daemon.
 class CommonOptions {
 public:
     // One of the component's own options: ARG, with VALUE the next word (null at the end).
@@ -19,6 +21,7 @@ public:
     int Parse(int argc, char** argv, const char* program, void (*usage)(std::FILE*), const OwnOption& own);
 
     std::string pidFile;
+    bool checkOnly = false;
 };
 
 } // namespace components

@@ -23,14 +23,15 @@ void PrintUsage(FILE* out)
 {
     std::fprintf(out,
                  "usage: vhidev [--uhid PATH] [--name NAME] [--user USER] [--socket PATH] [--pid-file PATH]\n"
-                 "              [--foreground] [--verbose]\n"
+                 "              [--foreground] [--verbose] [--check]\n"
                  "  --uhid PATH      the uhid device (default /dev/uhid)\n"
                  "  --name NAME      the device name shown by the system\n"
                  "  --user USER      the desktop user (name or uid) whose program may hold a writer lease\n"
                  "  --socket PATH    where writer leases are taken (default %s, or $%s)\n"
                  "  --pid-file PATH  write the pid here once the device exists\n"
                  "  --foreground     run in the foreground (always the case; for symmetry with tools)\n"
-                 "  --verbose        log every dropped packet (never packet contents)\n",
+                 "  --verbose        log every dropped packet (never packet contents)\n"
+                 "  --check          check these options and exit (status 0 when they are usable)\n",
                  vdevlease::kDefaultSocketPath, vdevlease::kSocketPathVariable);
 }
 
@@ -70,6 +71,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vhidev: no such user\n");
         return 2;
     }
+    if (common.checkOnly)
+        return 0;
 
     components::SignalFd signals;
     components::UhidDeviceFile uhid;

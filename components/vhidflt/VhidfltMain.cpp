@@ -22,14 +22,15 @@ void PrintUsage(FILE* out)
 {
     std::fprintf(out,
                  "usage: vhidflt --vid ID --pid ID [--user USER] [--socket PATH] [--uinput PATH]\n"
-                 "               [--pid-file PATH] [--foreground] [--verbose]\n"
+                 "               [--pid-file PATH] [--foreground] [--verbose] [--check]\n"
                  "  --vid ID, --pid ID  the keyboard's USB vendor and product id (hexadecimal, as in config.xml)\n"
                  "  --user USER         the desktop user (name or uid) allowed besides root\n"
                  "  --socket PATH       where to listen (default %s, or $%s)\n"
                  "  --uinput PATH       the uinput device (default /dev/uinput)\n"
                  "  --pid-file PATH     write the pid here once listening\n"
                  "  --foreground        run in the foreground (always the case; for symmetry with tools)\n"
-                 "  --verbose           more log lines (never which keys were typed)\n",
+                 "  --verbose           more log lines (never which keys were typed)\n"
+                 "  --check             check these options and exit (status 0 when they are usable)\n",
                  filterwire::kDefaultSocketPath, filterwire::kSocketPathVariable);
 }
 
@@ -103,6 +104,8 @@ int main(int argc, char** argv)
         PrintUsage(stderr);
         return 2;
     }
+    if (common.checkOnly)
+        return 0;
 
     components::SignalFd signals;
     vhidflt::UdevKeyboardSource source(vendor, product, uinputPath);
