@@ -126,7 +126,11 @@ std::string NodeName(const std::string& node)
 Check KeyboardCheck(hid::HidBackend& backend, const AppConfig& config, const CommandNode& found)
 {
     const std::string ids = Hex4(config.vid) + ":" + Hex4(config.pid);
-    if (config.vid <= 0)
+    if (!config.NamesKeyboard() && !config.wrapper.empty())
+        return {"keyboard", false,
+                "config.xml names no keyboard: its <usb> is inside <" + config.wrapper +
+                    ">, and only top-level elements are read; remove that wrapper"};
+    if (!config.NamesKeyboard())
         return {"keyboard", false, "config.xml names no keyboard: set <usb vid=... pid=...>"};
     const int32_t pid = config.pid;
     hid::HidInterfaceList list;

@@ -72,6 +72,15 @@ bool AppConfig::LoadFile(const std::string& path)
     chinese = std::strcmp(document_.child("local").attribute("language").value(), "cn") == 0 ? 1 : 0;
 
     const pugi::xml_node usb = document_.child("usb");
+    wrapper.clear();
+    if (!usb) {
+        for (const pugi::xml_node top : document_.children()) {
+            if (top.type() == pugi::node_element && top.child("usb")) {
+                wrapper = top.name();
+                break;
+            }
+        }
+    }
     vid = AttributeSigned(usb, "vid", 16);
     pid = AttributeSigned(usb, "pid", 16);
     interface = AttributeSigned(usb, "interface", 16);

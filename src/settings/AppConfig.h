@@ -56,6 +56,14 @@ public:
     std::vector<FunKey> funkeys;
     std::vector<CombKey> combkeys;
 
+    // The top-level element a <usb> was found inside when the document has none of its own
+    // (a file wrapped in <root>…</root>, say); empty otherwise. Such a file names no keyboard,
+    // since only top-level elements are read, and the user is told which wrapper to remove.
+    std::string wrapper;
+
+    // True when the file named a keyboard: its vendor id is set.
+    bool NamesKeyboard() const { return vid > 0; }
+
     // Splits a combination text ("458976:10, 458758:0") into its pairs.
     static std::vector<CombKey::Pair> ParseCombination(const std::string& text);
 

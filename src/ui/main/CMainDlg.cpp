@@ -9,6 +9,7 @@
 #include "settings/AppConfig.h"
 #include "settings/LedEffectConfig.h"
 #include "settings/RecordConfig.h"
+#include "settings/SettingsFolder.h"
 #include "ui/controls/CoordButtonImage.h"
 #include "ui/framework/SApplication.h"
 #include "ui/framework/SComboBox.h"
@@ -102,6 +103,21 @@ void CMainDlg::SetKeyActions(IKeyActions* actions)
 {
     keyActions_ = actions;
     maintenance_.SetKeyActions(actions);
+}
+
+QString CMainDlg::MissingKeyboardText() const
+{
+    const AppConfig& app = settings_.app;
+    if (app.NamesKeyboard())
+        return Tr(QStringLiteral("Please insert USB device!"));
+    const QString file = QString::fromStdString(settings::FilePath(settings::kConfigFile));
+    if (!app.wrapper.empty())
+        return Tr(QStringLiteral("%1 names no keyboard: its <usb> is inside <%2>, and only top-level elements "
+                                 "are read. Remove that wrapper, then start the program again."))
+            .arg(file, QString::fromStdString(app.wrapper));
+    return Tr(QStringLiteral("%1 names no keyboard: set <usb vid=\"...\" pid=\"...\"/> in it, then start the "
+                             "program again."))
+        .arg(file);
 }
 
 QString CMainDlg::Tr(const QString& text) const
@@ -221,8 +237,7 @@ void CMainDlg::OnInitDialog()
     if (!OpenKeyboard()) {
         keyboard_.firmwareVersion = -1;
         ShowFirmwareVersion();
-        SMessageBox(nullptr, Tr(QStringLiteral("Please insert USB device!")), Tr(QStringLiteral("Warning")),
-                    MB_OK | MB_ICONWARNING);
+        SMessageBox(nullptr, MissingKeyboardText(), Tr(QStringLiteral("Warning")), MB_OK | MB_ICONWARNING);
         DestroyWindow();
         return;
     }

@@ -80,6 +80,9 @@ private:
     void OnInitDialog();
     void LookUpControls();
     bool OpenKeyboard();
+    // What the window says when no keyboard opens: plug it in, or mend a config.xml that
+    // names none (the same finding as kbctl doctor's).
+    QString MissingKeyboardText() const;
     void OnMenuCommand(int id);
     void ToggleAutostart();
     void ShowMoreMenu();

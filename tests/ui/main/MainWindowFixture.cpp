@@ -76,6 +76,12 @@ MainWindowFixture::MainWindowFixture(Options opts) : options(std::move(opts))
     config.pid = 0x0001;
     config.interface = 1;
     config.subdevice = 3;
+    config.wrapper.clear();
+    if (!options.configXml.empty()) {
+        config.vid = config.pid = 0;
+        WriteFile(FilePath("config.xml"), options.configXml);
+        config.LoadFile(FilePath("config.xml"));
+    }
     settings::LoadUserSettings();
 
     hid::SimulatedHidBackend::Options backendOptions;
@@ -103,6 +109,7 @@ MainWindowFixture::~MainWindowFixture()
     SetMessageBoxResponder(nullptr);
     backend->Keyboard().SetReportLog(nullptr);
     hid::InstallHidBackend(nullptr);
+    AppConfig::Instance().wrapper.clear();
     settings::SetFolder(std::string());
 }
 

@@ -50,6 +50,7 @@ public:
         std::string ledEffectXml; // empty: none (the defaults are written)
         std::string sideModelXml;
         int messageBoxAnswer = 1; // IDOK
+        std::string configXml;    // config.xml contents, read as the program does; empty: a named keyboard
     };
 
     MainWindowFixture();

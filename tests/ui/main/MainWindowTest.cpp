@@ -103,6 +103,8 @@ private slots:
     void languageButtonsSwitchWithoutStoring();
     void hideToTrayAndMenus();
     void mainSkinImagesLoad();
+    void configNamingNoKeyboardSaysHowToMendIt_data();
+    void configNamingNoKeyboardSaysHowToMendIt();
     void moreMenuSwitchesStartAtLogin();
 };
 
@@ -511,6 +513,48 @@ void MainWindowTest::mainSkinImagesLoad()
     };
     for (const char* name : names)
         QVERIFY2(!MainWindowFixture::App()->LoadImage(QStringLiteral("main:") + QLatin1String(name)).isNull(), name);
+    QVERIFY(!MainWindowFixture::App()->LoadImage(QStringLiteral("kb_macro:bg_png")).isNull());
+}
+
+void MainWindowTest::configNamingNoKeyboardSaysHowToMendIt_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<bool>("chinese");
+    QTest::addColumn<QString>("text"); // %1: the config.xml path
+    const QByteArray wrapped = "<?xml version=\"1.0\"?>\n<root><usb vid=\"1209\" pid=\"0001\"/></root>\n";
+    const QByteArray bare = "<?xml version=\"1.0\"?>\n<local language=\"en\"/>\n";
+    QTest::newRow("wrapped") << wrapped << false
+                             << "%1 names no keyboard: its <usb> is inside <root>, and only top-level elements are "
+                                "read. Remove that wrapper, then start the program again.";
+    QTest::newRow("no usb") << bare << false
+                            << "%1 names no keyboard: set <usb vid=\"...\" pid=\"...\"/> in it, then start the "
+                               "program again.";
+    QTest::newRow("wrapped, Chinese") << wrapped << true
+                                      << QString::fromUtf8("%1 没有指定键盘：它的 <usb> 位于 <root> 之内，而程序只读取最外层的元素。"
+                                                           "请去掉这一层，然后重新启动程序。");
+    QTest::newRow("no usb, Chinese") << bare << true
+                                     << QString::fromUtf8("%1 没有指定键盘：请在其中写入 <usb vid=\"...\" pid=\"...\"/>，"
+                                                          "然后重新启动程序。");
+}
+
+// A config.xml that names no keyboard, wrapped in an extra element or not, is said as such (with
+// the way to mend it) instead of asking for a keyboard that may well be plugged in.
+void MainWindowTest::configNamingNoKeyboardSaysHowToMendIt()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(bool, chinese);
+    QFETCH(QString, text);
+    MainWindowFixture::Options options;
+    options.configXml = xml.toStdString();
+    MainWindowFixture f(options);
+    LanguageSwitcher language(*MainWindowFixture::App(), *MainWindowFixture::Translators());
+    language.SwitchLanguage(chinese);
+    CMainDlg& w = f.Start();
+    language.SwitchLanguage(false);
+
+    QCOMPARE(int(f.messageBoxes.size()), 1);
+    QCOMPARE(f.messageBoxes[0].text, text.arg(QString::fromStdString(f.FilePath("config.xml"))));
+    QVERIFY(!w.IsWindow());
 }
 
 void MainWindowTest::moreMenuSwitchesStartAtLogin()

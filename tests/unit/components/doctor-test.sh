@@ -60,4 +60,10 @@ if unshare -m true 2>/dev/null; then
     grep -q '^udev rules: .*70-kbcompanion.rules does not cover the keyboard.s command interface /devices/.*1-1:1.1/' "$work/out" ||
         fail "a rule that cannot match"
 fi
+# A config.xml wrapped in one more element names no keyboard, and doctor names the wrapper.
+mkdir "$work/wrapped"
+printf '<?xml version="1.0"?>\n<root><usb vid="1209" pid="0001"/></root>\n' >"$work/wrapped/config.xml"
+"$kbctl" --dir "$work/wrapped" --simulate doctor >"$work/out" || true
+grep -q '^keyboard: config.xml names no keyboard: its <usb> is inside <root>, and only top-level elements are read; remove that wrapper$' "$work/out" \
+    || fail "a wrapped config.xml"
 echo "doctor test passed"

@@ -98,6 +98,32 @@ TEST(AppConfig, OnlyTheFirstUsbElementCounts)
     EXPECT_EQ(c.pid, 0);
 }
 
+// Only top-level elements are read: a file wrapped in one more element names no keyboard, and
+// the wrapper is kept so that the user can be told which one to remove.
+TEST(AppConfig, AWrapperAroundUsbIsNamedAndLeavesNoKeyboard)
+{
+    struct Row {
+        const char* xml;
+        const char* wrapper;
+        bool namesKeyboard;
+    };
+    const Row rows[] = {
+        {"<root><local language=\"cn\"/><usb vid=\"1209\" pid=\"1\"/></root>", "root", false},
+        {"<usb vid=\"1209\"/><root><usb vid=\"10\"/></root>", "", true},
+        {"<local language=\"cn\"/>", "", false},
+        {"<a><b><usb vid=\"1209\"/></b></a>", "", false}, // only one level is looked into
+    };
+    for (const Row& row : rows) {
+        TempFolder dir;
+        dir.Write("config.xml", row.xml);
+        AppConfig c;
+        ASSERT_TRUE(c.LoadFile(dir.File("config.xml"))) << row.xml;
+        EXPECT_EQ(c.wrapper, row.wrapper) << row.xml;
+        EXPECT_EQ(c.NamesKeyboard(), row.namesKeyboard) << row.xml;
+        EXPECT_EQ(c.chinese, 0) << row.xml;
+    }
+}
+
 TEST(AppConfig, FunkeysSkipUnnamedChildrenAndReadUnsignedHex)
 {
     TempFolder dir;
