@@ -110,7 +110,7 @@ TEST(AppConfig, AWrapperAroundUsbIsNamedAndLeavesNoKeyboard)
     const Row rows[] = {
         {"<root><local language=\"cn\"/><usb vid=\"1209\" pid=\"1\"/></root>", "root", false},
         {"<usb vid=\"1209\"/><root><usb vid=\"10\"/></root>", "", true},
-        {"<local language=\"cn\"/>", "", false},
+        {"<local language=\"en\"/>", "", false},
         {"<a><b><usb vid=\"1209\"/></b></a>", "", false}, // only one level is looked into
     };
     for (const Row& row : rows) {
