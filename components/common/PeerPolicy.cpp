@@ -6,6 +6,20 @@
 
 namespace components {
 
+bool PeerPolicy::IsAllowed(uid_t uid, pid_t pid) const
+{
+    if (uid == 0)
+        return true;
+    if (hasUser_)
+        return uid == installedUser_;
+    if (seat_ == nullptr)
+        return false;
+    uid_t active = 0;
+    // A background job of the seat's user, with no session of its own, is served too: it could
+    // type into that user's session anyway.
+    return seat_->ActiveUser(active) && uid == active && seat_->SessionOf(pid) != PeerSession::Other;
+}
+
 bool PeerCredentials(int fd, uid_t& uid, pid_t& pid)
 {
     ucred cred{};

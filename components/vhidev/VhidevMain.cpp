@@ -3,6 +3,7 @@
 #include "CommonOptions.h"
 #include "DaemonLog.h"
 #include "PidFile.h"
+#include "SeatChoice.h"
 #include "SignalFd.h"
 #include "UhidDeviceFile.h"
 #include "VirtualDeviceService.h"
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <poll.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,11 +24,13 @@ namespace {
 void PrintUsage(FILE* out)
 {
     std::fprintf(out,
-                 "usage: vhidev [--uhid PATH] [--name NAME] [--user USER] [--socket PATH] [--pid-file PATH]\n"
-                 "              [--foreground] [--verbose] [--check]\n"
+                 "usage: vhidev [--uhid PATH] [--name NAME] [--seat SEAT] [--user USER] [--socket PATH]\n"
+                 "              [--pid-file PATH] [--foreground] [--verbose] [--check]\n"
                  "  --uhid PATH      the uhid device (default /dev/uhid)\n"
                  "  --name NAME      the device name shown by the system\n"
-                 "  --user USER      the desktop user (name or uid) whose program may hold a writer lease\n"
+                 "  --seat SEAT      the user of this seat's active session may hold the writer lease (default seat0)\n"
+                 "  --user USER      where no login manager keeps seats: the user (name or uid) who may\n"
+                 "                   hold it\n"
                  "  --socket PATH    where writer leases are taken (default %s, or $%s)\n"
                  "  --pid-file PATH  write the pid here once the device exists\n"
                  "  --foreground     run in the foreground (always the case; for symmetry with tools)\n"
@@ -45,7 +49,9 @@ int main(int argc, char** argv)
     std::string socketPath = vdevlease::kDefaultSocketPath;
     if (const char* env = std::getenv(vdevlease::kSocketPathVariable); env && *env)
         socketPath = env;
-    components::PeerPolicy policy;
+    std::string seatName = "seat0";
+    uid_t user = 0;
+    bool haveUser = false;
     bool badUser = false;
     components::CommonOptions common;
     const int parsed = common.Parse(argc, argv, "vhidev", PrintUsage, [&](const std::string& arg, const char* value) {
@@ -55,12 +61,11 @@ int main(int argc, char** argv)
             name = value;
         else if (arg == "--socket" && value)
             socketPath = value;
+        else if (arg == "--seat" && value)
+            seatName = value;
         else if (arg == "--user" && value) {
-            uid_t user = 0;
-            if (components::ResolveUser(value, user))
-                policy = components::PeerPolicy(user);
-            else
-                badUser = true;
+            haveUser = components::ResolveUser(value, user);
+            badUser = !haveUser;
         } else
             return 0;
         return 2;
@@ -93,7 +98,8 @@ int main(int argc, char** argv)
 
     // Without the lease socket the device still works; keys then stay down when the
     // program dies, until it starts again.
-    vhidev::WriterWatch writers(policy);
+    std::unique_ptr<components::LogindSeat> seat;
+    vhidev::WriterWatch writers(components::ChoosePeerPolicy(seat, seatName, haveUser, user));
     std::string error;
     if (!writers.Listen(socketPath, error))
         components::Log("no writer leases: %s", error.c_str());
@@ -101,7 +107,10 @@ int main(int argc, char** argv)
     int status = 0;
     std::vector<pollfd> fds;
     for (;;) {
-        fds.assign({{uhid.Descriptor(), POLLIN, 0}, {signals.Descriptor(), POLLIN, 0}});
+        const int seatFd = writers.Policy().SeatDescriptor();
+        fds.assign({{uhid.Descriptor(), POLLIN, 0},
+                    {signals.Descriptor(), POLLIN, 0},
+                    {seatFd, static_cast<short>(seatFd >= 0 ? POLLIN : 0), 0}});
         writers.FillPoll(fds);
         if (::poll(fds.data(), fds.size(), -1) < 0) {
             if (errno == EINTR)
@@ -133,8 +142,13 @@ int main(int argc, char** argv)
                                      static_cast<unsigned long long>(service.Dropped()));
         }
         bool writerGone = false;
-        for (std::size_t i = 2; i < fds.size(); ++i)
+        for (std::size_t i = 3; i < fds.size(); ++i)
             writerGone = writers.Handle(fds[i]) || writerGone;
+        if (fds[2].revents) {
+            // The seat's user changed: a lease of the old user ends as its program's death would.
+            writers.Policy().AcknowledgeSeat();
+            writerGone = writers.RecheckPeers() || writerGone;
+        }
         if (writerGone) {
             service.ReleaseAll();
             components::Log("a writer went away; every key released");

@@ -28,8 +28,8 @@ bool WriterWatch::Listen(const std::string& path, std::string& error)
 
 void WriterWatch::Close()
 {
-    for (const int fd : leases_)
-        ::close(fd);
+    for (const Lease& lease : leases_)
+        ::close(lease.fd);
     leases_.clear();
     listener_.Close();
 }
@@ -38,8 +38,8 @@ void WriterWatch::FillPoll(std::vector<pollfd>& fds) const
 {
     if (listener_.Fd() >= 0)
         fds.push_back(pollfd{listener_.Fd(), POLLIN, 0});
-    for (const int fd : leases_)
-        fds.push_back(pollfd{fd, POLLIN, 0});
+    for (const Lease& lease : leases_)
+        fds.push_back(pollfd{lease.fd, POLLIN, 0});
 }
 
 bool WriterWatch::Handle(const pollfd& ready)
@@ -50,7 +50,7 @@ bool WriterWatch::Handle(const pollfd& ready)
         Accept();
         return false;
     }
-    const auto it = std::find(leases_.begin(), leases_.end(), ready.fd);
+    const auto it = std::find_if(leases_.begin(), leases_.end(), [&](const Lease& l) { return l.fd == ready.fd; });
     if (it == leases_.end())
         return false;
     // Nothing is ever sent on a lease: whatever comes is dropped; only its end counts.
@@ -70,12 +70,29 @@ void WriterWatch::Accept()
         return;
     uid_t uid = 0;
     pid_t pid = 0;
-    if (!components::PeerCredentials(fd, uid, pid) || !policy_.IsAllowed(uid) || leases_.size() >= kMaxLeases) {
+    if (!components::PeerCredentials(fd, uid, pid) || !policy_.IsAllowed(uid, pid) || leases_.size() >= kMaxLeases) {
         ::close(fd);
         return;
     }
     components::LogDebug("writer lease from pid %d", int(pid));
-    leases_.push_back(fd);
+    leases_.push_back(Lease{fd, uid, pid});
+}
+
+bool WriterWatch::RecheckPeers()
+{
+    bool ended = false;
+    for (auto it = leases_.begin(); it != leases_.end();) {
+        if (policy_.IsAllowed(it->uid, it->pid)) {
+            ++it;
+            continue;
+        }
+        components::Log("writer lease of uid %u (pid %d): no longer the seat's user; ended", unsigned(it->uid),
+                        int(it->pid));
+        ::close(it->fd);
+        it = leases_.erase(it);
+        ended = true;
+    }
+    return ended;
 }
 
 } // namespace vhidev

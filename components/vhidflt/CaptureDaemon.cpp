@@ -168,6 +168,8 @@ int CaptureDaemon::Run(int stopFd)
         fds.push_back(pollfd{stopFd, POLLIN, 0});
         const int sourceFd = source_.Descriptor();
         fds.push_back(pollfd{sourceFd, static_cast<short>(sourceFd >= 0 ? POLLIN : 0), 0});
+        const int seatFd = server_.Policy().SeatDescriptor();
+        fds.push_back(pollfd{seatFd, static_cast<short>(seatFd >= 0 ? POLLIN : 0), 0});
         const std::size_t firstDevice = fds.size();
         // A device nobody needs is not read: typing while no program listens wakes nothing.
         for (const auto& slot : slots_) {
@@ -225,6 +227,12 @@ int CaptureDaemon::Run(int stopFd)
             server_.Handle(fds[i]);
         // After the poll set is used up: a dropped descriptor's number may be reused at once.
         server_.ExpireHandshakes(FilterServer::Clock::now());
+        if (fds[2].revents) {
+            // Another user may sit at the keyboard now: the old one's connections end here,
+            // which releases every key they held on both sides.
+            server_.Policy().AcknowledgeSeat();
+            server_.RecheckPeers();
+        }
     }
 }
 

@@ -52,11 +52,11 @@ FilterServer::~FilterServer()
     Close();
 }
 
-bool FilterServer::Listen(const std::string& path, uid_t owner, bool chownToOwner, std::string& error)
+bool FilterServer::Listen(const std::string& path, uid_t owner, bool chownToOwner, std::string& error, mode_t mode)
 {
     Close();
-    // Mode 0600 from the start: no window in which others connect, and no chmod by name.
-    if (!listener_.Listen(path, 0600, error))
+    // The mode from the start: no window in which others connect, and no chmod by name.
+    if (!listener_.Listen(path, mode, error))
         return false;
     if (chownToOwner && ::lchown(path.c_str(), owner, static_cast<gid_t>(-1)) != 0) {
         error = std::string("chown ") + path + ": " + std::strerror(errno);
@@ -115,7 +115,7 @@ void FilterServer::Accept()
         return;
     uid_t uid = 0;
     pid_t pid = 0;
-    if (!PeerCredentials(fd, uid, pid) || !policy_.IsAllowed(uid)) {
+    if (!PeerCredentials(fd, uid, pid) || !policy_.IsAllowed(uid, pid)) {
         // Told, then closed: the reply stays readable after the close.
         const auto refused = filterwire::HelloReplyMessage(Status::Refused);
         [[maybe_unused]] auto n = ::send(fd, refused.data(), refused.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -453,6 +453,28 @@ bool FilterServer::DeliverQueued()
         delivered = true;
     }
     return delivered;
+}
+
+std::size_t FilterServer::RecheckPeers()
+{
+    std::size_t ended = 0;
+    bool sessionEnded = false;
+    for (const auto& c : connections_) {
+        if (c->dead || policy_.IsAllowed(c->uid, c->pid))
+            continue;
+        components::Log("client %llu (uid %u, pid %d): no longer the seat's user; its connection ends",
+                        static_cast<unsigned long long>(c->id), unsigned(c->uid), int(c->pid));
+        sessionEnded = sessionEnded || c->active;
+        c->dead = true;
+        ++ended;
+    }
+    DropDeadConnections();
+    // What the old user's program asked for is not kept for whoever sits down next.
+    if (sessionEnded && ActiveCount() == 0) {
+        captures_.Clear();
+        control_.CaptureListChanged();
+    }
+    return ended;
 }
 
 void FilterServer::DropDeadConnections()

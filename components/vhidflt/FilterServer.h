@@ -34,8 +34,8 @@ public:
     virtual void ForgetCaptured() = 0;
 };
 
-// The filter channel's server on a Unix stream socket: accepts root and the installed user
-// only, answers every request, keeps at most one queue of captured key events and hands each
+// The filter channel's server on a Unix stream socket: accepts root and the seat's user
+// only (see PeerPolicy), asked again whenever the seat changes, answers every request, keeps at most one queue of captured key events and hands each
 // to the oldest pending wait-event request. Every byte a client sends is treated as hostile:
 // a broken message ends that client's connection and nobody else's.
 //
@@ -58,9 +58,9 @@ public:
     FilterServer(const FilterServer&) = delete;
     FilterServer& operator=(const FilterServer&) = delete;
 
-    // Creates the socket at PATH (replacing a stale one), mode 0600, owned by OWNER when
-    // running as root. False with a message in ERROR when it cannot.
-    bool Listen(const std::string& path, uid_t owner, bool chownToOwner, std::string& error);
+    // Creates the socket at PATH (replacing a stale one) with MODE, owned by OWNER when
+    // CHOWNTOOWNER. False with a message in ERROR when it cannot.
+    bool Listen(const std::string& path, uid_t owner, bool chownToOwner, std::string& error, mode_t mode = 0600);
     void Close();
 
     // Poll set: the listening socket and every connection.
@@ -73,6 +73,12 @@ public:
     void SetHandshakeTimeLimitForTesting(std::chrono::milliseconds limit) { handshakeLimit_ = limit; }
     // Handles one ready descriptor of the poll set; ignores descriptors that are not ours.
     void Handle(const pollfd& ready);
+
+    // Asks the policy again about every connection (the seat's active user changed): those it
+    // no longer allows end as if their program had died, and the capture list they set goes.
+    // Returns the number ended.
+    std::size_t RecheckPeers();
+    const PeerPolicy& Policy() const { return policy_; }
 
     // Never drops a connection itself (see DropDeadConnections).
     void OnKeyEvent(const filterwire::KeyEvent& event) override;

@@ -5,6 +5,7 @@
 #include "CommonOptions.h"
 #include "DaemonLog.h"
 #include "PidFile.h"
+#include "SeatChoice.h"
 #include "SignalFd.h"
 #include "UdevKeyboardSource.h"
 
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,10 +23,11 @@ namespace {
 void PrintUsage(FILE* out)
 {
     std::fprintf(out,
-                 "usage: vhidflt --vid ID --pid ID [--user USER] [--socket PATH] [--uinput PATH]\n"
+                 "usage: vhidflt --vid ID --pid ID [--seat SEAT] [--user USER] [--socket PATH] [--uinput PATH]\n"
                  "               [--pid-file PATH] [--foreground] [--verbose] [--check]\n"
                  "  --vid ID, --pid ID  the keyboard's USB vendor and product id (hexadecimal, as in config.xml)\n"
-                 "  --user USER         the desktop user (name or uid) allowed besides root\n"
+                 "  --seat SEAT         serve the user of this seat's active session (default seat0)\n"
+                 "  --user USER         where no login manager keeps seats: the user (name or uid) served\n"
                  "  --socket PATH       where to listen (default %s, or $%s)\n"
                  "  --uinput PATH       the uinput device (default /dev/uinput)\n"
                  "  --pid-file PATH     write the pid here once listening\n"
@@ -67,7 +70,7 @@ int main(int argc, char** argv)
         socketPath = env;
     std::string uinputPath = "/dev/uinput";
     components::CommonOptions common;
-    vhidflt::PeerPolicy policy;
+    std::string seatName = "seat0";
     uid_t user = 0;
     bool haveUser = false;
 
@@ -87,7 +90,8 @@ int main(int argc, char** argv)
                 return -1;
             }
             haveUser = true;
-            policy = vhidflt::PeerPolicy(user);
+        } else if (arg == "--seat") {
+            seatName = value;
         } else if (arg == "--socket") {
             socketPath = value;
         } else if (arg == "--uinput") {
@@ -113,16 +117,19 @@ int main(int argc, char** argv)
         components::Log("cannot reach udev");
         return 1;
     }
+    std::unique_ptr<components::LogindSeat> seat;
+    const components::PeerPolicy policy = components::ChoosePeerPolicy(seat, seatName, haveUser, user);
     vhidflt::CaptureDaemon daemon(source, policy);
     MakeParentFolder(socketPath);
     std::string error;
-    // Owned by the installed user so that user can connect; root always can.
-    if (!daemon.Server().Listen(socketPath, user, haveUser && ::geteuid() == 0, error)) {
+    // Following the seat, anyone may connect and the peer check decides; for a --user alone the
+    // socket is that user's.
+    const bool ownedByUser = !seat && haveUser;
+    if (!daemon.Server().Listen(socketPath, user, ownedByUser && ::geteuid() == 0, error, seat ? 0666 : 0600)) {
         components::Log("%s", error.c_str());
         return 1;
     }
-    components::Log("listening on %s for keyboard %04x:%04x%s", socketPath.c_str(), vendor, product,
-                    haveUser ? "" : " (root only: no --user given)");
+    components::Log("listening on %s for keyboard %04x:%04x", socketPath.c_str(), vendor, product);
     daemon.Start();
     components::PidFile pidFile;
     if (!pidFile.Write(common.pidFile))

@@ -48,13 +48,13 @@ const std::string kInstall = FromPackage() ? "sudo apt install --reinstall kbcom
 // Applies the rules to nodes that existed before them, as replugging the keyboard does.
 constexpr char kApplyRules[] = "sudo udevadm trigger --subsystem-match=hidraw --action=change";
 
-// What lets this user talk to the capture daemon.
+// What lets this user talk to the daemons: being the one at the keyboard.
 std::string AllowUserAdvice()
 {
-    if (FromPackage())
-        return std::string("name this user in ") + kPackageOptions +
-               " (KBCOMPANION_VHIDFLT_OPTIONS=\"--user NAME\"), then sudo systemctl restart kbcompanion-vhidflt";
-    return "run " + kInstall + " from this account";
+    return std::string("they serve root and the user of the active session at the keyboard's seat, from a desktop "
+                       "program (not a remote login or another session); where systemd-logind does not run, ") +
+           (FromPackage() ? std::string("name the user in ") + kPackageOptions + " (--user NAME) and restart them"
+                          : "run sudo scripts/install-system --user NAME");
 }
 
 struct Check {

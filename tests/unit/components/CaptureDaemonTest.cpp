@@ -1,5 +1,6 @@
 #include "CaptureDaemon.h"
 #include "FakeKeyboard.h"
+#include "FakeSeat.h"
 #include "TestClient.h"
 
 #include <gtest/gtest.h>
@@ -640,4 +641,77 @@ TEST(LogThrottle, ABurstThenOneLineSayingHowManyWereLeftOut)
     EXPECT_EQ(suppressed, 1000u);
     EXPECT_TRUE(throttle.Admit(start + components::LogThrottle::kWindow, suppressed));
     EXPECT_EQ(suppressed, 0u);
+}
+
+// The seat's user, and only that user: another user and the seat user's own SSH-like session
+// are refused; when another user sits down, the first one's session ends as if its program had
+// died (connection closed, keys it held through the clone released, keyboard let go, its
+// capture list forgotten), the new one is served, and switching back lets the first in again.
+TEST(CaptureDaemonSeat, OnlyTheSeatsUserIsServedAndASwitchEndsTheOldSession)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "needs root to connect as other users";
+    using components::PeerSession;
+    FakeSeat seat(4242);
+    FakeKeyboardSource source;
+    auto keyboard = std::make_shared<FakeKeyboardDevice::Shared>();
+    source.present.push_back(std::make_unique<FakeKeyboardDevice>("/dev/input/event7", keyboard));
+    CaptureDaemon daemon(source, PeerPolicy(&seat));
+    const std::string path = "/tmp/vhidflt-seat-" + std::to_string(::getpid()) + ".sock";
+    std::string error;
+    ASSERT_TRUE(daemon.Server().Listen(path, 0, false, error, 0666)) << error;
+    daemon.Start();
+    const int stop = eventfd(0, EFD_CLOEXEC);
+    std::thread runner([&] { daemon.Run(stop); });
+
+    TestClient first(ConnectAs(path, 4242, seat));
+    ASSERT_TRUE(first.Connected());
+    ASSERT_TRUE(first.Hello());
+    ASSERT_EQ(first.Call(filterwire::kCodeSetCaptureList, CaptureListBytes({kA})), Status::Ok);
+    EXPECT_TRUE(keyboard->grabbed);
+    keyboard->Push(KeyFrame(kB, KEY_B, 1)); // passed on, held down through the clone
+    ASSERT_EQ(first.Call(filterwire::kCodeBeginMonitor), Status::Ok);
+
+    // Another user, and the seat's user from another session, are refused at the door.
+    TestClient stranger(ConnectAs(path, 4343, seat));
+    EXPECT_FALSE(stranger.Hello());
+    TestClient remote(ConnectAs(path, 4242, seat, PeerSession::Other));
+    EXPECT_FALSE(remote.Hello());
+
+    seat.Switch(4343);
+    EXPECT_TRUE(first.ClosedByPeer());
+    for (int i = 0; i < 500 && keyboard->grabbed; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(keyboard->grabbed);
+    const auto frames = keyboard->clones->Frames();
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames.back(), (std::vector<InputEvent>{{EV_KEY, KEY_B, 0}}));
+    keyboard->Push(KeyFrame(kB, KEY_B, 0));
+
+    // The new user is served; the old user's capture list is not theirs: A passes on.
+    TestClient second(ConnectAs(path, 4343, seat));
+    ASSERT_TRUE(second.Hello());
+    ASSERT_EQ(second.Call(filterwire::kCodeBeginMonitor), Status::Ok);
+    EXPECT_TRUE(keyboard->grabbed);
+    keyboard->Push(KeyFrame(kA, KEY_A, 1));
+    ASSERT_EQ(second.Call(filterwire::kCodeBeginMonitor), Status::Ok);
+    const auto passed = keyboard->clones->Frames().back();
+    ASSERT_FALSE(passed.empty());
+    EXPECT_EQ(std::make_tuple(passed.back().type, passed.back().code, passed.back().value),
+              std::make_tuple(std::uint16_t(EV_KEY), std::uint16_t(KEY_A), 1));
+    keyboard->Push(KeyFrame(kA, KEY_A, 0));
+    ASSERT_EQ(second.Call(filterwire::kCodeBeginMonitor), Status::Ok);
+
+    // Back to the first user: the second's session ends, the first's program gets in again.
+    seat.Switch(4242);
+    EXPECT_TRUE(second.ClosedByPeer());
+    TestClient again(ConnectAs(path, 4242, seat));
+    ASSERT_TRUE(again.Hello());
+    EXPECT_EQ(again.Call(filterwire::kCodeSetCaptureList, CaptureListBytes({kA})), Status::Ok);
+
+    const std::uint64_t one = 1;
+    [[maybe_unused]] auto n = ::write(stop, &one, sizeof one);
+    runner.join();
+    ::close(stop);
+    daemon.Shutdown();
 }

@@ -189,7 +189,7 @@ TEST_F(DevconFixture, WithoutRootItSaysSoInOneLineAndFails)
 TEST_F(DevconFixture, InstallStartsTheDaemonsDetachedAndWaitsForTheDevice)
 {
     EXPECT_EQ(Install(), kSuccess);
-    EXPECT_EQ(system.log, (std::vector<std::string>{"spawn vhidev --user 1000", "spawn vhidflt --vid 1209 --pid 0001 --user 1000",
+    EXPECT_EQ(system.log, (std::vector<std::string>{"spawn vhidev", "spawn vhidflt --vid 1209 --pid 0001",
                                                     "wait"}));
     EXPECT_NE(Messages().find("/dev/hidraw9"), std::string::npos);
 }
@@ -214,14 +214,14 @@ TEST_F(DevconFixture, AFailedInstallLeavesNothingOfItsOwnRunning)
     system.running.clear();
     system.failing = {"vhidev"};
     EXPECT_EQ(Install(), kFailure);
-    EXPECT_EQ(system.log, (std::vector<std::string>{"spawn vhidev --user 1000"}));
+    EXPECT_EQ(system.log, (std::vector<std::string>{"spawn vhidev"}));
 
     // The capture daemon cannot start: the device's daemon is stopped again.
     system.log.clear();
     system.failing = {"vhidflt"};
     system.spawnedRun = true;
     EXPECT_EQ(Install(), kFailure);
-    EXPECT_EQ(system.log, (std::vector<std::string>{"spawn vhidev --user 1000", "spawn vhidflt --vid 1209 --pid 0001 --user 1000",
+    EXPECT_EQ(system.log, (std::vector<std::string>{"spawn vhidev", "spawn vhidflt --vid 1209 --pid 0001",
                                                     "stop vhidev 1000"}));
 
     // Started, but the device never shows: both stopped, newest first; units through systemd.
@@ -232,7 +232,7 @@ TEST_F(DevconFixture, AFailedInstallLeavesNothingOfItsOwnRunning)
     system.deviceAppears = false;
     EXPECT_EQ(Install(), kFailure);
     EXPECT_EQ(system.log, (std::vector<std::string>{"start-unit kbcompanion-vhidev.service",
-                                                    "spawn vhidflt --vid 1209 --pid 0001 --user 1000", "wait",
+                                                    "spawn vhidflt --vid 1209 --pid 0001", "wait",
                                                     "stop vhidflt 1000", "stop-unit kbcompanion-vhidev.service"}));
     EXPECT_NE(Messages().find("did not appear"), std::string::npos);
 

@@ -2,6 +2,7 @@
 #include "FakeKeyboard.h"
 #include "KeyRouter.h"
 #include "KeyUsageTable.h"
+#include "FakeSeat.h"
 #include "PeerPolicy.h"
 
 #include <gtest/gtest.h>
@@ -203,11 +204,44 @@ TEST(KeyUsageTable, MapsCommonKeys)
 TEST(PeerPolicy, AllowsRootAndTheInstalledUserOnly)
 {
     const PeerPolicy rootOnly;
-    EXPECT_TRUE(rootOnly.IsAllowed(0));
-    EXPECT_FALSE(rootOnly.IsAllowed(1000));
+    EXPECT_TRUE(rootOnly.IsAllowed(0, 1));
+    EXPECT_FALSE(rootOnly.IsAllowed(1000, 1));
     const PeerPolicy withUser(1000);
-    EXPECT_TRUE(withUser.IsAllowed(0));
-    EXPECT_TRUE(withUser.IsAllowed(1000));
-    EXPECT_FALSE(withUser.IsAllowed(1001));
-    EXPECT_FALSE(withUser.IsAllowed(65534));
+    EXPECT_TRUE(withUser.IsAllowed(0, 1));
+    EXPECT_TRUE(withUser.IsAllowed(1000, 1));
+    EXPECT_FALSE(withUser.IsAllowed(1001, 1));
+    EXPECT_FALSE(withUser.IsAllowed(65534, 1));
+}
+
+// Following the seat: root, and the active session's user from a process with no session of
+// its own (started by the user's service manager) or in that session; never from another one.
+TEST(PeerPolicy, FollowsTheSeatsActiveUserAndSession)
+{
+    using components::PeerSession;
+    FakeSeat seat(1000);
+    seat.Place(11, PeerSession::Active);
+    seat.Place(12, PeerSession::Other);
+    const PeerPolicy policy(&seat);
+    const struct {
+        uid_t uid;
+        pid_t pid;
+        bool allowed;
+    } cases[] = {
+        {0, 12, true},     // root, wherever it runs
+        {1000, 10, true},  // no session of its own: menu, autostart, a terminal of the desktop
+        {1000, 11, true},  // in the active session
+        {1000, 12, false}, // in another session: an SSH login, another VT
+        {1001, 10, false}, // another user
+        {1001, 11, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(policy.IsAllowed(c.uid, c.pid), c.allowed) << c.uid << "/" << c.pid;
+    seat.Switch(1001);
+    EXPECT_FALSE(policy.IsAllowed(1000, 10));
+    EXPECT_TRUE(policy.IsAllowed(1001, 10));
+    seat.Switch(-1); // nobody at the seat: the greeter, a locked seat without session
+    EXPECT_FALSE(policy.IsAllowed(1001, 10));
+    EXPECT_TRUE(policy.IsAllowed(0, 10));
+    EXPECT_TRUE(policy.FollowsSeat());
+    EXPECT_EQ(policy.SeatDescriptor(), seat.Descriptor());
 }

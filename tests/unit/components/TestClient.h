@@ -26,6 +26,12 @@ public:
         std::snprintf(a.sun_path, sizeof a.sun_path, "%s", path.c_str());
         connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
     }
+    // Takes over FD, a socket already connected to the daemon (-1: not connected).
+    explicit TestClient(int fd)
+        : fd_(fd)
+        , connected_(fd >= 0)
+    {
+    }
     ~TestClient() { Close(); }
     void Close()
     {

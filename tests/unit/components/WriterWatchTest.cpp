@@ -1,3 +1,4 @@
+#include "FakeSeat.h"
 #include "RecordingUhidPort.h"
 #include "VirtualDeviceService.h"
 #include "WriterWatch.h"
@@ -7,6 +8,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -103,6 +105,41 @@ TEST_F(LeaseFixture, LeasesBeyondTheLimitAreClosed)
         Round(watch, 500);
     }
     EXPECT_EQ(watch.LeaseCount(), WriterWatch::kMaxLeases);
+}
+
+// Following the seat: a lease of the seat's user is held until another user sits down, then it
+// ends as if its program had died (so its keys are released); another user's, or one from
+// another session of the seat's user, is never held.
+TEST_F(LeaseFixture, ALeaseOfTheOldUserEndsWhenTheSeatChanges)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "needs root to connect as other users";
+    ::chmod(folder_.c_str(), 0755); // the other users reach the socket; the peer check decides
+    FakeSeat seat(4242);
+    WriterWatch watch{components::PeerPolicy(&seat)};
+    std::string error;
+    ASSERT_TRUE(watch.Listen(path_, error)) << error;
+
+    const int held = ConnectAs(path_, 4242, seat);
+    ASSERT_GE(held, 0);
+    Round(watch, 500);
+    EXPECT_EQ(watch.LeaseCount(), 1u);
+    for (const auto session : {components::PeerSession::None, components::PeerSession::Other}) {
+        const int refused = ConnectAs(path_, session == components::PeerSession::None ? 4343 : 4242, seat, session);
+        ASSERT_GE(refused, 0);
+        Round(watch, 500);
+        EXPECT_EQ(watch.LeaseCount(), 1u);
+        ::close(refused);
+    }
+
+    seat.Switch(4343);
+    EXPECT_FALSE(Round(watch, 50)); // nothing happens on the lease itself
+    watch.Policy().AcknowledgeSeat();
+    EXPECT_TRUE(watch.RecheckPeers());
+    EXPECT_EQ(watch.LeaseCount(), 0u);
+    char byte;
+    EXPECT_EQ(::recv(held, &byte, 1, MSG_DONTWAIT), 0); // closed by vhidev
+    ::close(held);
 }
 
 // Released, not destroyed: the device stays for the program's next start.

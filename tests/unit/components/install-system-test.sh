@@ -40,9 +40,14 @@ if command -v systemd-analyze >/dev/null; then
     done
 fi
 [ -x "$work/root/usr/local/libexec/kbcompanion/vhidflt" ] || fail "daemon copy"
+# No user to name: the daemons serve the user at the keyboard's seat.
+"$source_dir/scripts/install-system" --app "$app" --root "$work/root" >/dev/null
+grep -q '^ExecStart=/usr/local/libexec/kbcompanion/vhidflt --foreground --vid abc1 --pid 0002$' "$unit" || fail "capture unit without --user"
+grep -q '^ExecStart=/usr/local/libexec/kbcompanion/vhidev --foreground$' "$work/root/etc/systemd/system/kbcompanion-vhidev.service" ||
+    fail "device unit without --user"
 [ -z "$(find "$work/root" -name '*.tmp')" ] || fail "temporary files left"
 
-# Refusals: no user, no keyboard in config.xml.
+# Refusals: root as the user, a name that breaks the unit, no keyboard in config.xml.
 if "$source_dir/scripts/install-system" --app "$app" --user root --root "$work/root" 2>/dev/null; then fail "accepted root as the desktop user"; fi
 if "$source_dir/scripts/install-system" --app "$app" --user 'a b|c' --root "$work/root" 2>/dev/null; then fail "accepted a user name that breaks the unit"; fi
 sed -i 's/<usb [^>]*>//' "$app/config.xml"
