@@ -1,5 +1,7 @@
 #include "InstallFile.h"
 
+#include "platform/SafeFileReader.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -116,18 +118,12 @@ bool InstallFile::Parse(const std::string& text, std::string& error)
 
 bool InstallFile::Load(const std::string& path, std::string& error)
 {
-    std::ifstream in(path);
-    if (!in) {
-        error = "cannot read " + path;
-        return false;
-    }
-    // Read no further than the limit: the path may name something endless, such as a device.
+    // The shared safe reader: a FIFO, device or link at the name is refused without waiting,
+    // and nothing beyond the limit is read.
     constexpr std::size_t kLimit = 64 * 1024;
-    std::string text(kLimit + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    if (text.size() > kLimit) {
-        error = path + " is too large";
+    std::string text, why;
+    if (platform::ReadFileSafely(path, text, kLimit, &why) != platform::ReadStatus::Read) {
+        error = "cannot read " + path + ": " + why;
         return false;
     }
     if (!Parse(text, error)) {

@@ -1,15 +1,14 @@
 #include "settings/SettingsLocation.h"
 
 #include "platform/AppFolder.h"
+#include "platform/SafeFileReader.h"
 #include "settings/AtomicFileWriter.h"
 #include "settings/SettingsFolder.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <pwd.h>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,7 +18,7 @@ namespace {
 
 constexpr char kProgramFolder[] = "kbcompanion";
 // The packaged config.xml is a few hundred bytes; anything far larger is not it.
-constexpr std::streamsize kSeedLimit = 1 << 20;
+constexpr std::size_t kSeedLimit = 1 << 20;
 
 bool IsFolder(const std::string& path)
 {
@@ -45,28 +44,7 @@ std::string HomeFolder(const LocationInputs& inputs)
 
 bool ReadSeed(const std::string& path, std::string& contents, std::string& error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = std::strerror(errno);
-        return false;
-    }
-    std::ostringstream text;
-    char buffer[4096];
-    std::streamsize total = 0;
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        total += in.gcount();
-        if (total > kSeedLimit) {
-            error = "larger than 1 MiB";
-            return false;
-        }
-        text.write(buffer, in.gcount());
-    }
-    if (in.bad()) {
-        error = "read error";
-        return false;
-    }
-    contents = text.str();
-    return true;
+    return platform::ReadFileSafely(path, contents, kSeedLimit, &error) == platform::ReadStatus::Read;
 }
 
 // Copies SOURCE to TARGET unless TARGET exists (as anything, even a dangling link). The copy is

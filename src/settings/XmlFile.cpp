@@ -4,6 +4,8 @@
 #include "settings/NumberText.h"
 #include "settings/SaveFailures.h"
 
+#include "platform/XmlDepth.h"
+
 namespace settings {
 
 namespace {
@@ -20,10 +22,10 @@ public:
 } // namespace
 
 pugi::xml_parse_result LoadXmlFile(pugi::xml_document& doc, const std::string& path,
-                                   pugi::xml_encoding encoding, ReadStatus* status)
+                                   pugi::xml_encoding encoding, ReadStatus* status, std::string* reason)
 {
     std::string contents;
-    const ReadStatus read = ReadSettingsFile(path, contents);
+    const ReadStatus read = ReadSettingsFile(path, contents, kMaxSettingsFileSize, reason);
     if (status)
         *status = read;
     if (read != ReadStatus::Read) {
@@ -32,7 +34,19 @@ pugi::xml_parse_result LoadXmlFile(pugi::xml_document& doc, const std::string& p
         failed.status = read == ReadStatus::Missing ? pugi::status_file_not_found : pugi::status_io_error;
         return failed;
     }
-    return doc.load_buffer(contents.data(), contents.size(), pugi::parse_default, encoding);
+    pugi::xml_parse_result result = doc.load_buffer(contents.data(), contents.size(), pugi::parse_default, encoding);
+    // Nested deeper than any settings file: not one of ours, and it is treated as broken.
+    if (result && !platform::XmlDepthWithin(doc)) {
+        doc.reset();
+        result.status = pugi::status_bad_pcdata;
+        result.offset = 0;
+        if (reason)
+            *reason = "it is nested deeper than " + std::to_string(platform::kMaxXmlDepth) + " levels";
+    } else if (!result && reason) {
+        *reason = std::string("it is not well-formed XML (") + result.description() + " at byte "
+            + std::to_string(result.offset) + ")";
+    }
+    return result;
 }
 
 bool SaveXmlFile(const pugi::xml_document& doc, const std::string& path, std::string* reason)

@@ -10,11 +10,12 @@ namespace settings {
 
 // Reads PATH into DOC with the parser's default options. config.xml lets the parser
 // detect the encoding; the other settings files are UTF-8. Only a regular file of at most
-// kMaxSettingsFileSize is read (ReadSettingsFile); STATUS, when given, says how reading
-// went (Read with a failed result: the file is not well-formed XML).
+// kMaxSettingsFileSize is read (ReadSettingsFile), nested at most platform::kMaxXmlDepth
+// deep; STATUS, when given, says how reading went (Read with a failed result: the file is
+// not well-formed XML, or nested too deep) and REASON why it failed, for messages.
 pugi::xml_parse_result LoadXmlFile(pugi::xml_document& doc, const std::string& path,
                                    pugi::xml_encoding encoding = pugi::encoding_utf8,
-                                   ReadStatus* status = nullptr);
+                                   ReadStatus* status = nullptr, std::string* reason = nullptr);
 
 // Writes DOC to PATH as UTF-8 with an XML declaration and one tab per level, replacing
 // the file whole (AtomicFileWriter). False when the file could not be written; the

@@ -10,7 +10,7 @@ set -eu
 src=$1 out=$2 seconds=$3
 shift 3
 all="report_descriptor_fuzzer hid_path_fuzzer filter_wire_fuzzer config_fuzzer macro_fuzzer record_fuzzer ledeffect_fuzzer
-    sidemodel_fuzzer resource_index_fuzzer layout_values_fuzzer layout_fuzzer"
+    sidemodel_fuzzer resource_index_fuzzer layout_values_fuzzer layout_fuzzer safe_reader_fuzzer"
 targets=${*:-$all}
 
 clang=$(command -v clang++ || command -v clang++-14 || true)
@@ -34,7 +34,9 @@ settings="$src/src/settings/AppConfig.cpp $src/src/settings/AtomicFileWriter.cpp
     $src/src/settings/LedEffectConfig.cpp $src/src/settings/MacroConfig.cpp $src/src/settings/MacroGroup.cpp
     $src/src/settings/NumberText.cpp $src/src/settings/RecordConfig.cpp $src/src/settings/SaveFailures.cpp
     $src/src/settings/SettingsFileReader.cpp $src/src/settings/SettingsFolder.cpp $src/src/settings/SettingsLocation.cpp
-    $src/src/settings/SideModelConfig.cpp $src/src/settings/XmlFile.cpp $src/src/platform/AppFolder.cpp"
+    $src/src/settings/SideModelConfig.cpp $src/src/settings/XmlFile.cpp"
+# The platform code every reader of files shares (the safe reader, the XML depth check).
+platform="$src/src/platform/AppFolder.cpp $src/src/platform/SafeFileReader.cpp $src/src/platform/XmlDepth.cpp"
 
 # qt_flags [MODULE]: compiler and linker flags for a Qt module (default Qt6Widgets); empty when
 # Qt's development files are missing.
@@ -127,14 +129,14 @@ for target in $targets; do
         file=${target%_fuzzer}
         case $file in config) n=0 ;; macro) n=1 ;; record) n=2 ;; ledeffect) n=3 ;; *) n=4 ;; esac
         # shellcheck disable=SC2086
-        build "$target" -DSETTINGS_LOADER=$n "$src/tests/fuzz/SettingsFileFuzzer.cpp" $settings -lpugixml \
+        build "$target" -DSETTINGS_LOADER=$n "$src/tests/fuzz/SettingsFileFuzzer.cpp" $settings $platform -lpugixml \
             || { status=1; continue; }
         seed "$file" "$src/tests/fixtures/settings/"*/"$file.xml" "$src/resources/$file.xml"
         run "$target" "$file" 65536 || status=1 ;;
     resource_index_fuzzer)
         # shellcheck disable=SC2046
         build "$target" "$src/tests/fuzz/ResourceIndexFuzzer.cpp" "$src/src/ui/framework/SResProviderFiles.cpp" \
-            "$src/src/ui/framework/STrace.cpp" -lpugixml $(qt_flags) || { status=1; continue; }
+            "$src/src/ui/framework/STrace.cpp" $platform -lpugixml $(qt_flags) || { status=1; continue; }
         seed index "$src/resources/uires/uires.idx" "$src/tests/fuzz/seeds/index/"*
         run "$target" index 8192 || status=1 ;;
     layout_values_fuzzer)
@@ -152,12 +154,17 @@ for target in $targets; do
         mocs=$(moc_sources "$framework") || { status=1; continue; }
         # shellcheck disable=SC2046,SC2086
         build "$target" -DKB_RESOURCE_DIR="\"$src/resources/uires\"" "$src/tests/fuzz/LayoutFuzzer.cpp" \
-            "$framework"/*.cpp $mocs -lpugixml $(qt_flags) || { status=1; continue; }
+            "$framework"/*.cpp $mocs $platform -lpugixml $(qt_flags) || { status=1; continue; }
         # shellcheck disable=SC2046
         seed layout $(find "$src/resources/uires/layout" "$src/tests/fuzz/seeds/layout" -name '*.xml' -type f)
         export LSAN_OPTIONS="suppressions=$src/tests/fuzz/layout-leaks.supp:print_suppressions=0"
         run "$target" layout 16384 "$src/tests/fuzz/layout.dict" || status=1
         unset LSAN_OPTIONS ;;
+    safe_reader_fuzzer)
+        # shellcheck disable=SC2086
+        build "$target" "$src/tests/fuzz/SafeReaderFuzzer.cpp" $platform -lpugixml || { status=1; continue; }
+        seed read "$src/tests/fuzz/seeds/read/"*
+        run "$target" read 65536 || status=1 ;;
     *)
         echo "unknown fuzz target $target"
         status=1 ;;

@@ -1,5 +1,7 @@
 #include "ui/controls/CoordFile.h"
 
+#include "platform/SafeFileReader.h"
+
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -62,10 +64,10 @@ std::string CoordFile::ResolvePath(const std::string& applicationFolder, const s
 
 std::vector<CoordButton> CoordFile::Load(const std::string& path, std::uint32_t defaultColor)
 {
-    pugi::xml_document doc;
-    if (!doc.load_file(path.c_str()))
+    std::string contents;
+    if (platform::ReadFileSafely(path, contents) != platform::ReadStatus::Read)
         return {};
-    return ButtonsOf(doc, defaultColor);
+    return Parse(contents, defaultColor);
 }
 
 std::vector<CoordButton> CoordFile::Parse(std::string_view xml, std::uint32_t defaultColor)

@@ -2,10 +2,35 @@
 
 #include "ui/framework/STrace.h"
 
+#include "platform/SafeFileReader.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <pugixml.hpp>
+
+namespace {
+
+// The shipped index is a few kilobytes and the largest image a few hundred; anything far
+// larger is not the program's data and is not read into memory.
+constexpr std::size_t kMaxIndexBytes = 4u * 1024 * 1024;
+constexpr std::size_t kMaxResourceBytes = 32u * 1024 * 1024;
+
+// Through the one safe reader: a FIFO or device put in the folder cannot hang start-up, and
+// /dev/zero behind a name cannot exhaust memory.
+bool ReadResourceFile(const QString& path, std::size_t limit, QByteArray& data)
+{
+    std::string contents, why;
+    if (platform::ReadFileSafely(QFile::encodeName(path).toStdString(), contents, limit, &why)
+        != platform::ReadStatus::Read) {
+        STrace("resource file [%s] not read: %s", qPrintable(path), why.c_str());
+        return false;
+    }
+    data = QByteArray(contents.data(), qsizetype(contents.size()));
+    return true;
+}
+
+} // namespace
 
 QString SResProviderFiles::Key(const QString& type, const QString& name)
 {
@@ -17,12 +42,12 @@ bool SResProviderFiles::Init(const QString& folder)
     paths_.clear();
     QDir dir(folder);
     folder_ = dir.absolutePath();
-    QFile file(dir.filePath(QStringLiteral("uires.idx")));
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray index;
+    if (!ReadResourceFile(dir.filePath(QStringLiteral("uires.idx")), kMaxIndexBytes, index)) {
         STrace("resource index not found in [%s]", qPrintable(folder_));
         return false;
     }
-    return InitFromIndex(folder_, file.readAll());
+    return InitFromIndex(folder_, index);
 }
 
 bool SResProviderFiles::InitFromIndex(const QString& folder, const QByteArray& data)
@@ -84,8 +109,8 @@ QByteArray SResProviderFiles::GetRawBuffer(const QString& type, const QString& n
     QString path = GetFilePath(type, name);
     if (path.isEmpty())
         return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray data;
+    if (!ReadResourceFile(path, kMaxResourceBytes, data))
         return {};
-    return file.readAll();
+    return data;
 }

@@ -1,5 +1,7 @@
 #include "ui/framework/SResourceSet.h"
 
+#include "platform/XmlDepth.h"
+
 #include <QGuiApplication>
 #include <QPixmap>
 
@@ -42,7 +44,15 @@ bool SResourceSet::LoadXmlDocument(pugi::xml_document& doc, const QString& type,
     QByteArray data = LoadRawBuffer(type, name);
     if (data.isEmpty())
         return false;
-    return bool(doc.load_buffer(data.constData(), size_t(data.size()), pugi::parse_default, pugi::encoding_auto));
+    if (!doc.load_buffer(data.constData(), size_t(data.size()), pugi::parse_default, pugi::encoding_auto))
+        return false;
+    // Windows are built one call deeper per level: a document nested thousands deep would
+    // exhaust the stack, so it is refused like a malformed one.
+    if (!platform::XmlDepthWithin(doc)) {
+        doc.reset();
+        return false;
+    }
+    return true;
 }
 
 bool SResourceSet::LoadXmlDocument(pugi::xml_document& doc, const QString& key) const

@@ -2,10 +2,10 @@
 
 #include "settings/MacroGroup.h"
 #include "settings/XmlFile.h"
+#include "platform/SafeFileReader.h"
 
 #include <QByteArray>
 #include <QFile>
-#include <QFileInfo>
 #include <pugixml.hpp>
 
 namespace {
@@ -54,27 +54,20 @@ bool MacroGroupFile::Write(const MacroGroup& group, const QString& path, QString
 bool MacroGroupFile::Read(const QString& path, std::vector<MacroGroup>& groups, QString& error)
 {
     groups.clear();
-    const QFileInfo info(path);
-    if (!info.isFile()) {
+    // The shared safe reader: a name swapped for a FIFO after the file dialog looked at it
+    // cannot freeze the window, and no more than the limit is read.
+    std::string contents;
+    switch (platform::ReadFileSafely(QFile::encodeName(path).toStdString(), contents, std::size_t(kMaxFileBytes))) {
+    case platform::ReadStatus::Read:
+        break;
+    case platform::ReadStatus::TooLarge:
+        error = QStringLiteral("This file is too large for a macro.");
+        return false;
+    default:
         error = QStringLiteral("This file cannot be read.");
         return false;
     }
-    if (info.size() > kMaxFileBytes) {
-        error = QStringLiteral("This file is too large for a macro.");
-        return false;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("This file cannot be read.");
-        return false;
-    }
-    // The size may change between the check and the read: read no more than allowed.
-    const QByteArray contents = file.read(kMaxFileBytes + 1);
-    if (contents.size() > kMaxFileBytes) {
-        error = QStringLiteral("This file is too large for a macro.");
-        return false;
-    }
-    return Parse(contents, groups, error);
+    return Parse(QByteArray(contents.data(), qsizetype(contents.size())), groups, error);
 }
 
 bool MacroGroupFile::Parse(const QByteArray& contents, std::vector<MacroGroup>& groups, QString& error)

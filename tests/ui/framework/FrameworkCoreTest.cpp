@@ -13,11 +13,14 @@
 #include "ui/framework/SSliderBar.h"
 #include "ui/framework/SStatic.h"
 
+#include "ui/framework/SResourceSet.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstring>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -135,6 +138,48 @@ private slots:
         QVERIFY(files.GetRawBuffer("LAYOUT", "none").isEmpty());
         SResProviderFiles missing;
         QVERIFY(!missing.Init(dir.path()));
+    }
+
+    // A FIFO as the index or a layout once hung start-up, a link to /dev/zero ran it out of
+    // memory, and a layout nested 30,000 deep crashed it: none is read, start-up goes on.
+    void resourcesThatAreNoPlainFilesOrNestTooDeepAreRefused()
+    {
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath(QStringLiteral("uires/layout"));
+        const QString uires = dir.path() + "/uires";
+        QVERIFY(::mkfifo(QFile::encodeName(uires + "/uires.idx").constData(), 0600) == 0);
+        SResProviderFiles blocked;
+        QVERIFY(!blocked.Init(uires));
+        QFile::remove(uires + "/uires.idx");
+
+        QFile idx(uires + "/uires.idx");
+        QVERIFY(idx.open(QIODevice::WriteOnly));
+        idx.write("<resource><LAYOUT><file name='fifo' path='layout/fifo.xml'/><file name='zero' path='layout/zero.xml'/>"
+                  "<file name='deep' path='layout/deep.xml'/><file name='fine' path='layout/fine.xml'/></LAYOUT></resource>");
+        idx.close();
+        QVERIFY(::mkfifo(QFile::encodeName(uires + "/layout/fifo.xml").constData(), 0600) == 0);
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), uires + "/layout/zero.xml"));
+        QFile deep(uires + "/layout/deep.xml");
+        QVERIFY(deep.open(QIODevice::WriteOnly));
+        deep.write(QByteArray("<a>").repeated(30000) + QByteArray("</a>").repeated(30000));
+        deep.close();
+        QFile fine(uires + "/layout/fine.xml");
+        QVERIFY(fine.open(QIODevice::WriteOnly));
+        fine.write(QByteArray("<a>").repeated(20) + QByteArray("</a>").repeated(20));
+        fine.close();
+
+        auto files = std::make_shared<SResProviderFiles>();
+        QVERIFY(files->Init(uires));
+        SResourceSet set;
+        QVERIFY(set.AddProvider(files));
+        for (const char* name : {"fifo", "zero", "deep"}) {
+            pugi::xml_document doc;
+            QVERIFY2(!set.LoadXmlDocument(doc, QStringLiteral("LAYOUT"), QString::fromLatin1(name)), name);
+            QVERIFY2(!doc.first_child(), name);
+        }
+        QVERIFY(files->GetRawBuffer("LAYOUT", "fifo").isEmpty());
+        pugi::xml_document doc;
+        QVERIFY(set.LoadXmlDocument(doc, QStringLiteral("LAYOUT"), QStringLiteral("fine")));
     }
 
     void namedIdTableIsSortedAndBinding()

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <map>
 #include <set>
@@ -74,13 +77,23 @@ TEST(InstallFile, ParsesTheShippedFilesAndRefusesBrokenOnes)
         << error;
 }
 
-TEST(InstallFile, RefusesAnEndlessFileWithoutReadingItAll)
+// Devcon runs as root: an installation file that is a device, a FIFO (which once hung it) or a
+// huge file is refused at once, with the reason.
+TEST(InstallFile, RefusesWhatIsNoSmallRegularFileWithoutWaiting)
 {
-    // /dev/zero never ends: reading it whole before checking the size never returns.
-    InstallFile inf;
-    std::string error;
-    EXPECT_FALSE(inf.Load("/dev/zero", error));
-    EXPECT_NE(error.find("too large"), std::string::npos) << error;
+    char folder[] = "/tmp/kbinfXXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string fifo = std::string(folder) + "/fifo.inf", big = std::string(folder) + "/big.inf";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::ofstream(big) << "hardware-id=x\ndaemon=a\n" << std::string(70 * 1024, '#');
+    for (const auto& [path, reason] : {std::pair<std::string, const char*>{"/dev/zero", "device"},
+                                       {fifo, "FIFO"}, {big, "larger than"}}) {
+        InstallFile inf;
+        std::string error;
+        EXPECT_FALSE(inf.Load(path, error)) << path;
+        EXPECT_NE(error.find(reason), std::string::npos) << error;
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST(InstallFile, ExpandsVariablesAndDropsOptionsWithoutValue)
