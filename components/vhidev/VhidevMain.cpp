@@ -96,10 +96,17 @@ int main(int argc, char** argv)
     if (!pidFile.Write(common.pidFile))
         components::Log("cannot write pid file %s", common.pidFile.c_str());
 
-    // Without the lease socket the device still works; keys then stay down when the
-    // program dies, until it starts again.
+    // Users write only through the lease; without its socket only root's tools (through the
+    // device's own node) can.
     std::unique_ptr<components::LogindSeat> seat;
-    vhidev::WriterWatch writers(components::ChoosePeerPolicy(seat, seatName, haveUser, user));
+    vhidev::WriterWatch writers(components::ChoosePeerPolicy(seat, seatName, haveUser, user),
+                                [&](const std::uint8_t* packet, std::size_t size) {
+                                    const auto dropped = service.Dropped();
+                                    service.InjectPacket(packet, size);
+                                    if (service.Dropped() != dropped)
+                                        components::LogDebug("dropped an invalid packet (%llu so far)",
+                                                             static_cast<unsigned long long>(service.Dropped()));
+                                });
     std::string error;
     if (!writers.Listen(socketPath, error))
         components::Log("no writer leases: %s", error.c_str());
@@ -151,7 +158,7 @@ int main(int argc, char** argv)
         }
         if (writerGone) {
             service.ReleaseAll();
-            components::Log("a writer went away; every key released");
+            components::Log("the lease's writer went away; every key it sent released");
         }
     }
     service.ReleaseAndDestroy();

@@ -72,6 +72,17 @@ bool VirtualDeviceService::HandleEvent(const uhid_event& event)
     }
 }
 
+void VirtualDeviceService::InjectPacket(const std::uint8_t* data, std::size_t size)
+{
+    InputReport report;
+    if (!created_ || !PacketTranslator::Translate(data, size, report)) {
+        ++dropped_;
+        return;
+    }
+    if (SendInput(report.bytes.data(), report.size))
+        ++injected_;
+}
+
 void VirtualDeviceService::ReleaseAll()
 {
     if (!created_)

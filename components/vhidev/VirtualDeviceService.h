@@ -16,6 +16,8 @@ public:
     bool Create(const char* name);
     // One event read from uhid. Returns false when the kernel stopped the device.
     bool HandleEvent(const uhid_event& event);
+    // One packet of the writer lease's holder: injected when valid, counted as dropped otherwise.
+    void InjectPacket(const std::uint8_t* data, std::size_t size);
     // Sends the released state of every report (its writer is gone); the device stays.
     void ReleaseAll();
     // Sends the released state of every report, then destroys the device. Safe to repeat.

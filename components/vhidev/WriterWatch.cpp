@@ -1,7 +1,7 @@
 #include "WriterWatch.h"
 
 #include "DaemonLog.h"
-#include "UnixListener.h"
+#include "shared/VirtualDeviceSocket.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,8 +10,9 @@
 
 namespace vhidev {
 
-WriterWatch::WriterWatch(components::PeerPolicy policy)
+WriterWatch::WriterWatch(components::PeerPolicy policy, PacketHandler onPacket)
     : policy_(policy)
+    , onPacket_(std::move(onPacket))
 {
 }
 
@@ -28,9 +29,10 @@ bool WriterWatch::Listen(const std::string& path, std::string& error)
 
 void WriterWatch::Close()
 {
-    for (const Lease& lease : leases_)
-        ::close(lease.fd);
-    leases_.clear();
+    if (holder_.fd >= 0)
+        ::close(holder_.fd);
+    holder_ = Holder{};
+    pending_.clear();
     listener_.Close();
 }
 
@@ -38,8 +40,8 @@ void WriterWatch::FillPoll(std::vector<pollfd>& fds) const
 {
     if (listener_.Fd() >= 0)
         fds.push_back(pollfd{listener_.Fd(), POLLIN, 0});
-    for (const Lease& lease : leases_)
-        fds.push_back(pollfd{lease.fd, POLLIN, 0});
+    if (holder_.fd >= 0)
+        fds.push_back(pollfd{holder_.fd, POLLIN, 0});
 }
 
 bool WriterWatch::Handle(const pollfd& ready)
@@ -50,17 +52,43 @@ bool WriterWatch::Handle(const pollfd& ready)
         Accept();
         return false;
     }
-    const auto it = std::find_if(leases_.begin(), leases_.end(), [&](const Lease& l) { return l.fd == ready.fd; });
-    if (it == leases_.end())
+    if (ready.fd != holder_.fd || holder_.fd < 0)
         return false;
-    // Nothing is ever sent on a lease: whatever comes is dropped; only its end counts.
-    char buffer[256];
-    const ssize_t n = ::recv(ready.fd, buffer, sizeof buffer, MSG_DONTWAIT);
-    if (n > 0 || (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)))
+    std::uint8_t buffer[kReadChunk];
+    const ssize_t n = ::recv(holder_.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
         return false;
-    ::close(ready.fd);
-    leases_.erase(it);
-    return true;
+    if (n <= 0)
+        return EndLease("ended");
+    // Packets have one fixed size; the stream may cut them anywhere.
+    std::size_t used = 0;
+    const std::size_t size = static_cast<std::size_t>(n);
+    while (used < size) {
+        const std::size_t take = std::min(vdevlease::kPacketSize - pending_.size(), size - used);
+        pending_.insert(pending_.end(), buffer + used, buffer + used + take);
+        used += take;
+        if (pending_.size() == vdevlease::kPacketSize) {
+            ++packets_;
+            holder_.sent = true;
+            if (onPacket_)
+                onPacket_(pending_.data(), pending_.size());
+            pending_.clear();
+        }
+    }
+    return false;
+}
+
+bool WriterWatch::EndLease(const char* why)
+{
+    const bool sent = holder_.sent;
+    if (sent)
+        components::Log("the writer lease of pid %d %s", int(holder_.pid), why);
+    else
+        components::LogDebug("the writer lease of pid %d %s", int(holder_.pid), why);
+    ::close(holder_.fd);
+    holder_ = Holder{};
+    pending_.clear();
+    return sent;
 }
 
 void WriterWatch::Accept()
@@ -70,29 +98,29 @@ void WriterWatch::Accept()
         return;
     uid_t uid = 0;
     pid_t pid = 0;
-    if (!components::PeerCredentials(fd, uid, pid) || !policy_.IsAllowed(uid, pid) || leases_.size() >= kMaxLeases) {
+    char answer = vdevlease::kAccepted;
+    if (!components::PeerCredentials(fd, uid, pid) || !policy_.IsAllowed(uid, pid))
+        answer = vdevlease::kRefused;
+    else if (holder_.fd >= 0)
+        answer = vdevlease::kBusy;
+    // One byte into an empty socket buffer: it never blocks.
+    [[maybe_unused]] auto sent = ::send(fd, &answer, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (answer != vdevlease::kAccepted) {
+        components::LogDebug("writer lease of uid %u (pid %d) %s", unsigned(uid), int(pid),
+                             answer == vdevlease::kBusy ? "refused: held by another" : "refused");
         ::close(fd);
         return;
     }
-    components::LogDebug("writer lease from pid %d", int(pid));
-    leases_.push_back(Lease{fd, uid, pid});
+    components::LogDebug("writer lease taken by pid %d", int(pid));
+    holder_ = Holder{fd, uid, pid, false};
+    pending_.clear();
 }
 
 bool WriterWatch::RecheckPeers()
 {
-    bool ended = false;
-    for (auto it = leases_.begin(); it != leases_.end();) {
-        if (policy_.IsAllowed(it->uid, it->pid)) {
-            ++it;
-            continue;
-        }
-        components::Log("writer lease of uid %u (pid %d): no longer the seat's user; ended", unsigned(it->uid),
-                        int(it->pid));
-        ::close(it->fd);
-        it = leases_.erase(it);
-        ended = true;
-    }
-    return ended;
+    if (holder_.fd < 0 || policy_.IsAllowed(holder_.uid, holder_.pid))
+        return false;
+    return EndLease("ended: its user is no longer the seat's");
 }
 
 } // namespace vhidev

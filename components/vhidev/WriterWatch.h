@@ -4,6 +4,8 @@
 #include "UnixListener.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,18 +13,20 @@
 
 namespace vhidev {
 
-// How vhidev learns that the program writing to the virtual device is gone. The program
-// holds a connection to this socket while it may have keys down (the lease); nothing is
-// ever sent on it. When a lease ends (the program closed it, or died and the kernel closed
-// it), every key is released at once, instead of staying down, autorepeating, until the
-// program starts again. Root and the seat's user only (see PeerPolicy), asked again when the
-// seat changes; at most kMaxLeases at a time (a further connection is refused: the program
-// then simply runs without a lease).
+// The writer lease: the one connection whose packets become the virtual device's input. A new
+// connection is answered at once (see shared/VirtualDeviceSocket.h): accepted when its peer is
+// root or the seat's user (see PeerPolicy) and no one holds the lease, busy when someone does,
+// refused otherwise; only an accepted one stays open. The holder sends the program's 64-byte
+// packets on it; each complete packet goes to the packet handler. When the lease ends (the
+// program closed it, died, or its user is no longer at the seat), the caller releases every key
+// the holder sent; a connection that never held the lease, or a holder that sent nothing,
+// releases nothing.
 class WriterWatch {
 public:
-    static constexpr std::size_t kMaxLeases = 8;
+    using PacketHandler = std::function<void(const std::uint8_t* packet, std::size_t size)>;
+    static constexpr std::size_t kReadChunk = 4096; // per wake-up
 
-    explicit WriterWatch(components::PeerPolicy policy);
+    WriterWatch(components::PeerPolicy policy, PacketHandler onPacket);
     ~WriterWatch();
     WriterWatch(const WriterWatch&) = delete;
     WriterWatch& operator=(const WriterWatch&) = delete;
@@ -31,30 +35,37 @@ public:
     bool Listen(const std::string& path, std::string& error);
     void Close();
 
-    // Poll set: the listening socket and every lease.
+    // Poll set: the listening socket and the lease.
     void FillPoll(std::vector<pollfd>& fds) const;
-    // Handles one ready descriptor of the poll set; true when a lease ended with it.
+    // Handles one ready descriptor of the poll set; true when the lease ended with it and its
+    // holder had sent packets (their keys must go up).
     bool Handle(const pollfd& ready);
 
-    // Asks the policy again about every lease (the seat's active user changed); true when one
-    // ended, which releases every key as its program's death would.
+    // Asks the policy again about the holder (the seat's active user changed); true as for Handle.
     bool RecheckPeers();
     const components::PeerPolicy& Policy() const { return policy_; }
 
-    std::size_t LeaseCount() const { return leases_.size(); }
+    bool Held() const { return holder_.fd >= 0; }
+    // Packets that came from the holder, complete or not valid.
+    std::uint64_t Packets() const { return packets_; }
 
 private:
-    struct Lease {
-        int fd;
-        uid_t uid;
-        pid_t pid;
+    struct Holder {
+        int fd = -1;
+        uid_t uid = 0;
+        pid_t pid = 0;
+        bool sent = false;
     };
 
     void Accept();
+    bool EndLease(const char* why);
 
     components::PeerPolicy policy_;
+    PacketHandler onPacket_;
     components::UnixListener listener_;
-    std::vector<Lease> leases_;
+    Holder holder_;
+    std::vector<std::uint8_t> pending_; // a packet's bytes not complete yet
+    std::uint64_t packets_ = 0;
 };
 
 } // namespace vhidev

@@ -1,7 +1,5 @@
 #include "driver/VHidev.h"
 
-#include "driver/WriterLease.h"
-
 #include <algorithm>
 #include <cstring>
 
@@ -99,14 +97,8 @@ hid::HidHandle VHidev::Handle() const {
 
 void VHidev::SetHandle(hid::HidHandle handle) {
     std::lock_guard lock(writeLock_);
-    // Whoever writes to the virtual device holds a lease on vhidev for as long as the
-    // process lives: when it dies, vhidev releases every key it left down. A fresh one
-    // for every device found (a restarted vhidev knows nothing of the old one).
-    if (handle.IsOpen()) {
-        static WriterLease lease;
-        lease.Release();
-        lease.Take();
-    }
+    // On the system the handle is vhidev's writer lease (see hid::VirtualDeviceLease): when
+    // the process dies, the lease ends and vhidev releases every key it left down.
     handle_ = std::move(handle);
 }
 

@@ -1,9 +1,11 @@
 #include "hid/SysfsHidBackend.h"
 
+#include "hid/HidDiscovery.h"
 #include "hid/HidPath.h"
 #include "hid/HidrawConnection.h"
 #include "hid/SysfsDevice.h"
 #include "hid/UdevDeviceChangeSource.h"
+#include "hid/VirtualDeviceLease.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -67,6 +69,19 @@ std::shared_ptr<HidConnection> SysfsHidBackend::Open(const std::string& path, ui
     if (!IsHidrawNodeName(node)) {
         errno = ENOENT;
         return nullptr;
+    }
+    // The virtual device's packets go to vhidev over its writer lease: its node is root's.
+    // Without a vhidev listening (root's tools, an older setup) the node is opened as before.
+    for (const auto& record : RecordsOfNode(node)) {
+        if (record.path != path || record.vendorId != kVirtualDeviceVendorId ||
+            record.productId != kVirtualDeviceProductId || record.caps.usagePage != kVirtualDeviceUsagePage ||
+            record.caps.usage != kVirtualDeviceUsage)
+            continue;
+        VirtualDeviceLease::Answer answer;
+        if (auto lease = VirtualDeviceLease::Take(record, answer))
+            return lease;
+        if (answer != VirtualDeviceLease::Answer::NoDaemon)
+            return nullptr;
     }
     const bool read = access & 0x80000000u;
     const bool write = access & 0x40000000u;

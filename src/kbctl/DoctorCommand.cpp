@@ -7,6 +7,7 @@
 #include "hid/HidBackend.h"
 #include "hid/HidDevice.h"
 #include "hid/HidDiscovery.h"
+#include "hid/VirtualDeviceLease.h"
 #include "platform/AppFolder.h"
 #include "platform/NamedLock.h"
 #include "platform/UdevAccessRules.h"
@@ -171,16 +172,23 @@ Check VirtualDeviceCheck(hid::HidBackend& backend)
         if (r.vendorId != hid::kVirtualDeviceVendorId || r.productId != hid::kVirtualDeviceProductId ||
             r.caps.usagePage != hid::kVirtualDeviceUsagePage || r.caps.usage != hid::kVirtualDeviceUsage)
             continue;
+        // On the system this takes vhidev's writer lease (and lets it go at once).
         if (!backend.Open(r.path, 0x40000000u)) {
             const int error = errno;
-            if (error == EACCES || error == EPERM)
+            const auto answer = hid::VirtualDeviceLease::LastAnswer();
+            if (error == EBUSY && answer == hid::VirtualDeviceLease::Answer::Busy)
+                return {"virtual device", true,
+                        "present as " + NodeName(r.node) +
+                            "; another process holds its writer lease (kbcompanion, when it runs)"};
+            if (answer == hid::VirtualDeviceLease::Answer::Refused)
                 return {"virtual device", false,
-                        "present as " + NodeName(r.node) + " but not writable by this user: run " + kInstall};
+                        "present as " + NodeName(r.node) + ", but vhidev refuses this user: " + AllowUserAdvice()};
             return {"virtual device", false,
-                    "present as " + NodeName(r.node) + " but cannot be opened (" + std::strerror(error) +
+                    "present as " + NodeName(r.node) + " but vhidev does not answer on " +
+                        hid::VirtualDeviceLease::SocketPath() + " (" + std::strerror(error) +
                         "): restart it (sudo systemctl restart kbcompanion-vhidev)"};
         }
-        return {"virtual device", true, "present as " + NodeName(r.node) + " and writable"};
+        return {"virtual device", true, "present as " + NodeName(r.node) + "; its writer lease is this user's"};
     }
     return {"virtual device", false,
             "missing: start it with sudo systemctl start kbcompanion-vhidev (after " + std::string(kInstall) + ")"};

@@ -1,13 +1,20 @@
 // The program's injector (VHidev) writing into the virtual device's logic: every packet it
 // writes becomes the input report the kernel would turn into keys, buttons and usages.
 #include "RecordingUhidPort.h"
+#include "VhidevLoop.h"
+#include "VirtualDeviceDescriptor.h"
 #include "VirtualDeviceService.h"
+#include "driver/DriverInstaller.h"
 #include "driver/VHidev.h"
+#include "hid/SysfsHidBackend.h"
 #include "hid/HidConnection.h"
 #include "hid/HidHandle.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -78,4 +85,49 @@ TEST(InjectorAgainstDevice, EveryInjectionBecomesItsInputReport)
     EXPECT_EQ(Report(inputs[7]), Padded({0x03}, 3));
     EXPECT_EQ(Report(inputs[8]), Padded({0x04}, 3));
     EXPECT_EQ(device.Dropped(), 0u);
+}
+
+// As a user's program finds and uses the virtual device on the system: from sysfs, without
+// opening its node (there is none to open here, as a user may open none), through vhidev's
+// writer lease; no tool runs. Every injection arrives as its input report, and when the
+// program lets go of the lease its keys go up.
+TEST(InjectorAgainstDevice, FoundInSysfsAndWrittenThroughTheLease)
+{
+    namespace fs = std::filesystem;
+    char pattern[] = "/tmp/injectorleaseXXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string root = pattern;
+    const std::string device = "devices/virtual/misc/uhid/0006:DEED:FEED.0009";
+    fs::create_directories(root + "/sys/" + device + "/hidraw/hidraw9");
+    fs::create_directories(root + "/sys/class/hidraw");
+    fs::create_directories(root + "/dev");
+    std::ofstream(root + "/sys/" + device + "/uevent")
+        << "HID_ID=0006:0000DEED:0000FEED\nHID_NAME=kbcompanion virtual device\nHID_PHYS=vhidev\n";
+    std::ofstream(root + "/sys/" + device + "/report_descriptor", std::ios::binary)
+        .write(reinterpret_cast<const char*>(vhidev::ReportDescriptor()),
+               static_cast<std::streamsize>(vhidev::ReportDescriptorSize()));
+    fs::create_directory_symlink("../../../0006:DEED:FEED.0009", root + "/sys/" + device + "/hidraw/hidraw9/device");
+    fs::create_directory_symlink("../../" + device + "/hidraw/hidraw9", root + "/sys/class/hidraw/hidraw9");
+    const std::string socket = root + "/vhidev.sock";
+    ::setenv("KBCOMPANION_VHIDEV_SOCKET", socket.c_str(), 1);
+
+    {
+        VhidevLoop vhidev;
+        ASSERT_TRUE(vhidev.Start(socket, components::PeerPolicy()));
+        hid::SysfsHidBackend backend(root + "/sys", root + "/dev");
+        VHidev injector;
+        // The tools' folder does not exist: running one would fail the call.
+        ASSERT_TRUE(EnsureVirtualDevice(root + "/no-tools", backend, injector, root + "/no-tools"));
+        EXPECT_EQ(injector.PressUsage(0x07, 0x04, true), 1);
+        EXPECT_EQ(injector.PressUsage(0x0C, 0xCD, true), 1);
+        ASSERT_TRUE(vhidev.Eventually([&] { return vhidev.Inputs().size() == 2; }));
+        EXPECT_EQ(Report(vhidev.Inputs()[0]), Padded({0x01, 0x00, 0x10}, 34));
+        EXPECT_EQ(Report(vhidev.Inputs()[1]), (Bytes{0x03, 0xCD, 0x00}));
+
+        injector.CloseHandle(); // the lease ends with the program
+        ASSERT_TRUE(vhidev.Eventually([&] { return vhidev.Releases() == 1; }));
+        EXPECT_EQ(vhidev.Inputs().size(), 2u + 4u);
+    }
+    ::unsetenv("KBCOMPANION_VHIDEV_SOCKET");
+    fs::remove_all(root);
 }

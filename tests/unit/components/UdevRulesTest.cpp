@@ -37,8 +37,8 @@ const Row kRows[] = {
     {"/devices/virtual/misc/uhid/0003:1209:0001.0005/hidraw/hidraw4", "kbdemu/input1", true},
     {"/devices/virtual/misc/uhid/0003:1209:0001.0006/hidraw/hidraw5", "kbdemu/input0", false},
     {"/devices/virtual/misc/uhid/0003:1234:5678.0007/hidraw/hidraw6", "kbdemu/input1", false},
-    // The virtual device.
-    {"/devices/virtual/misc/uhid/0006:DEED:FEED.0008/hidraw/hidraw9", "vhidev", true},
+    // The virtual device is root's: users inject through vhidev's writer lease.
+    {"/devices/virtual/misc/uhid/0006:DEED:FEED.0008/hidraw/hidraw9", "vhidev", false},
 };
 
 void Judge(const std::string& rulesFile)

@@ -1,32 +1,37 @@
+// vhidev's writer lease against the program's side of it (hid::VirtualDeviceLease): one holder
+// at a time, told accepted, busy or refused; only the holder's packets reach the device, and
+// only a holder that sent something has its keys released when it goes.
 #include "FakeSeat.h"
 #include "RecordingUhidPort.h"
+#include "VhidevLoop.h"
 #include "VirtualDeviceService.h"
-#include "WriterWatch.h"
-#include "driver/WriterLease.h"
+#include "hid/VirtualDeviceLease.h"
+#include "shared/VirtualDeviceSocket.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace vhidev;
+using hid::VirtualDeviceLease;
 
 namespace {
 
-// Runs one round of vhidev's loop for the watch: true when a lease ended.
-bool Round(WriterWatch& watch, int timeoutMs = 2000)
+std::vector<std::uint8_t> Packet(std::uint8_t id, std::uint8_t first)
 {
-    std::vector<pollfd> fds;
-    watch.FillPoll(fds);
-    if (::poll(fds.data(), fds.size(), timeoutMs) <= 0)
-        return false;
-    bool ended = false;
-    for (const pollfd& p : fds)
-        ended = watch.Handle(p) || ended;
-    return ended;
+    std::vector<std::uint8_t> p(vdevlease::kPacketSize, 0);
+    p[0] = 0x05;
+    p[1] = id;
+    p[3] = first;
+    return p;
 }
 
 class LeaseFixture : public ::testing::Test {
@@ -39,107 +44,132 @@ protected:
         path_ = folder_ + "/vhidev.sock";
         ::setenv("KBCOMPANION_VHIDEV_SOCKET", path_.c_str(), 1);
     }
+    void Start(components::PeerPolicy policy) { ASSERT_TRUE(loop_.Start(path_, policy)); }
     void TearDown() override
     {
+        loop_.Stop();
         ::unsetenv("KBCOMPANION_VHIDEV_SOCKET");
         std::system(("rm -rf " + folder_).c_str());
     }
+    template <class F>
+    bool Eventually(F condition)
+    {
+        return loop_.Eventually(condition);
+    }
+    std::size_t Inputs() const { return loop_.Inputs().size(); }
+
     std::string folder_;
     std::string path_;
+    VhidevLoop loop_;
 };
 
 } // namespace
 
-// The program holds a lease while it writes; its end, however the program ends (here: a
-// process that takes one and dies without a word), is what makes vhidev release the keys.
-TEST_F(LeaseFixture, ALeaseEndsWithItsProcess)
+// One holder; a second taker is told busy (and learns it) instead of quietly holding a slot;
+// the holder's packets become input reports; a holder that goes after sending has every key
+// released, however it goes (here also: a process that dies holding it); one that sent
+// nothing, or a connection that never held the lease, releases nothing.
+TEST_F(LeaseFixture, OneHolderAtATimeAndOnlyItsPacketsCount)
 {
-    WriterWatch watch{components::PeerPolicy()};
-    std::string error;
-    ASSERT_TRUE(watch.Listen(path_, error)) << error;
+    Start(components::PeerPolicy());
+    VirtualDeviceLease::Answer answer;
+    auto holder = VirtualDeviceLease::Take({}, answer);
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(answer, VirtualDeviceLease::Answer::Accepted);
+    EXPECT_FALSE(VirtualDeviceLease::Take({}, answer));
+    EXPECT_EQ(answer, VirtualDeviceLease::Answer::Busy);
+    EXPECT_EQ(VirtualDeviceLease::LastAnswer(), VirtualDeviceLease::Answer::Busy);
 
-    WriterLease lease;
-    ASSERT_TRUE(lease.Take());
-    EXPECT_FALSE(Round(watch));
-    EXPECT_EQ(watch.LeaseCount(), 1u);
+    const auto press = Packet(1, 0x10);
+    EXPECT_EQ(holder->Write(press.data(), press.size()), 64);
+    EXPECT_EQ(holder->Write(press.data(), 10), -1); // only whole packets
+    ASSERT_TRUE(Eventually([&] { return Inputs() == 1; }));
+    EXPECT_EQ(loop_.Inputs()[0].u.input2.data[2], 0x10);
+    EXPECT_EQ(loop_.Releases(), 0);
 
+    holder.reset();
+    ASSERT_TRUE(Eventually([&] { return loop_.Releases() == 1; }));
+    EXPECT_EQ(Inputs(), 1u + 4u); // the four reports, released
+
+    // A holder that takes the lease and leaves without a word releases nothing.
+    holder = VirtualDeviceLease::Take({}, answer);
+    ASSERT_TRUE(holder);
+    holder.reset();
+    // A process that dies holding the lease after typing: its keys go up.
     const pid_t child = ::fork();
     if (child == 0) {
-        WriterLease own;
-        ::_exit(own.Take() ? 0 : 1);
+        VirtualDeviceLease::Answer a;
+        auto own = VirtualDeviceLease::Take({}, a);
+        const bool ok = own && own->Write(press.data(), press.size()) == 64;
+        ::_exit(ok ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_EQ(WEXITSTATUS(status), 0);
-    // Accepted, then ended: the order depends on scheduling, so rounds until both are seen.
-    bool ended = false;
-    for (int i = 0; i < 4 && !ended; ++i)
-        ended = Round(watch, 500);
-    EXPECT_TRUE(ended);
-    EXPECT_EQ(watch.LeaseCount(), 1u); // this process's lease is still there
-
-    lease.Release();
-    EXPECT_TRUE(Round(watch));
-    EXPECT_EQ(watch.LeaseCount(), 0u);
+    ASSERT_TRUE(Eventually([&] { return loop_.Releases() == 2; }));
+    EXPECT_EQ(Inputs(), 5u + 1u + 4u);
 }
 
-// Without vhidev (or with an older one) the program runs as before, without a lease.
-TEST_F(LeaseFixture, NoSocketNoLease)
+// vhidev restarted (or ended the lease): the next write takes it again and gets through.
+TEST_F(LeaseFixture, AnEndedLeaseIsTakenAgainOnTheNextWrite)
 {
-    WriterLease lease;
-    EXPECT_FALSE(lease.Take());
-    EXPECT_FALSE(lease.Held());
+    Start(components::PeerPolicy());
+    VirtualDeviceLease::Answer answer;
+    auto holder = VirtualDeviceLease::Take({}, answer);
+    ASSERT_TRUE(holder);
+    loop_.Stop(); // closes the lease and the socket
+    Start(components::PeerPolicy());
+    const auto press = Packet(3, 0xCD);
+    EXPECT_EQ(holder->Write(press.data(), press.size()), 64);
+    EXPECT_TRUE(Eventually([&] { return Inputs() == 1; }));
 }
 
-// Leases beyond the limit are closed at once: they hold no slot. (Peers outside the policy
-// are closed the same way, by the policy vhidflt uses.)
-TEST_F(LeaseFixture, LeasesBeyondTheLimitAreClosed)
+// Without vhidev the program learns there is no lease (and, as root, may open the node).
+TEST_F(LeaseFixture, NoDaemonNoLease)
 {
-    WriterWatch watch{components::PeerPolicy(::getuid())};
-    std::string error;
-    ASSERT_TRUE(watch.Listen(path_, error)) << error;
-    std::vector<std::unique_ptr<WriterLease>> leases;
-    for (std::size_t i = 0; i < WriterWatch::kMaxLeases + 3; ++i) {
-        leases.push_back(std::make_unique<WriterLease>());
-        ASSERT_TRUE(leases.back()->Take());
-        Round(watch, 500);
-    }
-    EXPECT_EQ(watch.LeaseCount(), WriterWatch::kMaxLeases);
+    VirtualDeviceLease::Answer answer;
+    EXPECT_FALSE(VirtualDeviceLease::Take({}, answer));
+    EXPECT_EQ(answer, VirtualDeviceLease::Answer::NoDaemon);
 }
 
-// Following the seat: a lease of the seat's user is held until another user sits down, then it
-// ends as if its program had died (so its keys are released); another user's, or one from
-// another session of the seat's user, is never held.
-TEST_F(LeaseFixture, ALeaseOfTheOldUserEndsWhenTheSeatChanges)
+// Following the seat: another user, and the seat's user from another session, are refused and
+// told so; the holder's lease ends when another user sits down (its keys released), and the
+// new user may take it.
+TEST_F(LeaseFixture, OnlyTheSeatsUserHoldsItAndASwitchEndsTheLease)
 {
     if (::getuid() != 0)
         GTEST_SKIP() << "needs root to connect as other users";
     ::chmod(folder_.c_str(), 0755); // the other users reach the socket; the peer check decides
     FakeSeat seat(4242);
-    WriterWatch watch{components::PeerPolicy(&seat)};
-    std::string error;
-    ASSERT_TRUE(watch.Listen(path_, error)) << error;
-
-    const int held = ConnectAs(path_, 4242, seat);
-    ASSERT_GE(held, 0);
-    Round(watch, 500);
-    EXPECT_EQ(watch.LeaseCount(), 1u);
+    Start(components::PeerPolicy(&seat));
+    auto answerOf = [](int fd) {
+        char c = 0;
+        pollfd p{fd, POLLIN, 0};
+        return ::poll(&p, 1, 2000) > 0 && ::recv(fd, &c, 1, 0) == 1 ? c : char(0);
+    };
     for (const auto session : {components::PeerSession::None, components::PeerSession::Other}) {
         const int refused = ConnectAs(path_, session == components::PeerSession::None ? 4343 : 4242, seat, session);
         ASSERT_GE(refused, 0);
-        Round(watch, 500);
-        EXPECT_EQ(watch.LeaseCount(), 1u);
+        EXPECT_EQ(answerOf(refused), vdevlease::kRefused);
         ::close(refused);
     }
+    const int held = ConnectAs(path_, 4242, seat);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(answerOf(held), vdevlease::kAccepted);
+    const auto press = Packet(1, 0x10);
+    ASSERT_EQ(::send(held, press.data(), press.size(), MSG_NOSIGNAL), 64);
+    ASSERT_TRUE(Eventually([&] { return Inputs() == 1; }));
 
     seat.Switch(4343);
-    EXPECT_FALSE(Round(watch, 50)); // nothing happens on the lease itself
-    watch.Policy().AcknowledgeSeat();
-    EXPECT_TRUE(watch.RecheckPeers());
-    EXPECT_EQ(watch.LeaseCount(), 0u);
+    ASSERT_TRUE(Eventually([&] { return loop_.Releases() == 1; }));
     char byte;
-    EXPECT_EQ(::recv(held, &byte, 1, MSG_DONTWAIT), 0); // closed by vhidev
+    pollfd p{held, POLLIN, 0};
+    ASSERT_GT(::poll(&p, 1, 2000), 0);
+    EXPECT_EQ(::recv(held, &byte, 1, 0), 0); // closed by vhidev
     ::close(held);
+    const int next = ConnectAs(path_, 4343, seat);
+    EXPECT_EQ(answerOf(next), vdevlease::kAccepted);
+    ::close(next);
 }
 
 // Released, not destroyed: the device stays for the program's next start.
@@ -153,4 +183,22 @@ TEST(VirtualDeviceService, ReleaseAllSendsEveryReportReleasedAndKeepsTheDevice)
     EXPECT_EQ(port.OfType(UHID_INPUT2).size(), 4u);
     EXPECT_TRUE(port.OfType(UHID_DESTROY).empty());
     EXPECT_TRUE(service.Created());
+}
+
+// The lease's packets are checked as the node's were.
+TEST(VirtualDeviceService, InjectPacketTakesValidPacketsOnly)
+{
+    RecordingUhidPort port;
+    VirtualDeviceService service(port);
+    ASSERT_TRUE(service.Create("test"));
+    port.events.clear();
+    const auto good = Packet(3, 0xCD);
+    service.InjectPacket(good.data(), good.size());
+    auto bad = good;
+    bad[0] = 0x06;
+    service.InjectPacket(bad.data(), bad.size());
+    service.InjectPacket(good.data(), 63);
+    EXPECT_EQ(port.OfType(UHID_INPUT2).size(), 1u);
+    EXPECT_EQ(service.Injected(), 1u);
+    EXPECT_EQ(service.Dropped(), 2u);
 }

@@ -24,7 +24,7 @@ grep -q '^SUBSYSTEM=="hidraw", DEVPATH=="/devices/\*:\*\.11/0003:ABC1:0002\.\*/h
     fail "USB keyboard rule"
 grep -q 'DEVPATH=="/devices/virtual/misc/uhid/0003:ABC1:0002\.\*/hidraw/hidraw\*", ENV{HID_PHYS}=="\*/input11", TAG+="uaccess"$' "$rules" ||
     fail "emulator rule"
-[ "$(grep -c uaccess "$rules")" = 3 ] || fail "another rule gives access"
+[ "$(grep -c 'TAG+="uaccess"' "$rules")" = 2 ] || fail "another rule gives access"
 unit=$work/root/etc/systemd/system/kbcompanion-vhidflt.service
 grep -q '^ExecStart=/usr/local/libexec/kbcompanion/vhidflt --foreground --vid abc1 --pid 0002 --user alice$' "$unit" || fail "capture unit"
 grep -q '^ExecStart=/usr/local/libexec/kbcompanion/vhidev' "$work/root/etc/systemd/system/kbcompanion-vhidev.service" || fail "device unit"

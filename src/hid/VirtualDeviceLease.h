@@ -1,0 +1,52 @@
+#pragma once
+
+#include "hid/HidBackend.h"
+#include "hid/HidConnection.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace hid {
+
+// The writer side of the virtual device for a user: its hidraw node is root's, so the vendor
+// collection is "opened" by taking vhidev's writer lease, and each output report written goes
+// to vhidev as a packet on that connection. Identity and capabilities come from sysfs, as for
+// any collection. A lease vhidev ended (it restarted, or the seat's user changed and came back)
+// is taken again once on the next write.
+class VirtualDeviceLease final : public HidConnection {
+public:
+    enum class Answer { Accepted, Refused, Busy, NoDaemon };
+
+    // Takes the lease for RECORD at the socket of SocketPath(); null with ANSWER (and errno:
+    // EACCES refused, EBUSY held by another process, ENOENT no vhidev listening) otherwise.
+    static std::shared_ptr<VirtualDeviceLease> Take(const HidCollectionRecord& record, Answer& answer);
+    // The socket: $KBCOMPANION_VHIDEV_SOCKET, or /run/kbcompanion/vhidev.sock.
+    static std::string SocketPath();
+    // The answer of the process's latest attempt (NoDaemon before any), for what the user is told.
+    static Answer LastAnswer();
+
+    ~VirtualDeviceLease() override;
+    VirtualDeviceLease(const VirtualDeviceLease&) = delete;
+    VirtualDeviceLease& operator=(const VirtualDeviceLease&) = delete;
+
+    int TraceValue() const override;
+    bool GetAttributes(HidAttributes& attributes) override;
+    bool GetCaps(HidCaps& caps) override;
+    bool GetFeature(uint8_t* buffer, size_t length) override;
+    bool SetFeature(const uint8_t* buffer, size_t length) override;
+    // A 64-byte packet (0x05, report id, payload); anything else is refused with EINVAL.
+    long Write(const uint8_t* buffer, size_t length) override;
+
+private:
+    VirtualDeviceLease(int fd, HidCollectionRecord record);
+    // A connection holding the lease, or -1 with ANSWER.
+    static int Connect(Answer& answer);
+    bool SendAll(const uint8_t* buffer, size_t length);
+
+    mutable std::mutex lock_;
+    int fd_ = -1;
+    HidCollectionRecord record_;
+};
+
+} // namespace hid
