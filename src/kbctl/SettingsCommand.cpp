@@ -175,6 +175,25 @@ const char* ReadState(bool read)
     return read ? "read" : "missing or unreadable, defaults kept";
 }
 
+// What became of macro.xml or record.xml: read, missing, kept aside, or not read and left alone.
+std::string UserFileState(const settings::FileLoadReport& load)
+{
+    if (load.parsed)
+        return "read";
+    switch (load.read) {
+    case settings::ReadStatus::Missing:
+        return "missing, starts empty";
+    case settings::ReadStatus::Read:
+    case settings::ReadStatus::TooLarge:
+        if (!load.keptAs.empty())
+            return std::string(load.read == settings::ReadStatus::Read ? "broken" : "too large") + ", kept as "
+                + load.keptAs + ", starts empty";
+        return std::string(settings::DescribeReadStatus(load.read)) + ", cannot be kept aside, left as it is";
+    default:
+        return std::string(settings::DescribeReadStatus(load.read)) + ", left as it is";
+    }
+}
+
 // What became of a lighting file: read, replaced by the defaults, or left alone.
 std::string LightingState(const settings::FileLoadReport& load)
 {
@@ -213,7 +232,7 @@ void PrintItems(const std::vector<MacroItem>& items, const char* indent)
                     Show(item.name).c_str());
 }
 
-void PrintText(const std::string& dir, bool configRead, const settings::LoadResults& loaded)
+void PrintText(const std::string& dir, bool configRead)
 {
     const AppConfig& config = AppConfig::Instance();
     const MacroConfig& macro = MacroConfig::Instance();
@@ -241,7 +260,7 @@ void PrintText(const std::string& dir, bool configRead, const settings::LoadResu
         std::printf("    %2zu  %-16s %s\n", i, Show(config.combkeys[i].name).c_str(), codes.c_str());
     }
 
-    std::printf("\nmacro.xml (%s)\n", ReadState(loaded.macro));
+    std::printf("\nmacro.xml (%s)\n", Show(UserFileState(macro.LastLoad())).c_str());
     std::printf("  type %u  repeat %u  delay %u  mode %u  media %u  function %u  skcode 0x%08x  group %d  play %d\n",
                 macro.type, macro.repeat, macro.delay, macro.mode, macro.media, macro.function, macro.skcode,
                 macro.group, macro.play);
@@ -252,7 +271,7 @@ void PrintText(const std::string& dir, bool configRead, const settings::LoadResu
         PrintItems(g.Items(), "          ");
     }
 
-    std::printf("\nrecord.xml (%s)\n", ReadState(loaded.record));
+    std::printf("\nrecord.xml (%s)\n", Show(UserFileState(record.LastLoad())).c_str());
     std::printf("  assigned keys (%zu)\n", record.Records().size());
     for (const KeyRecord& r : record.Records()) {
         std::printf("    0x%08x %-10s -> %s  (type %d, play %d, repeat %d, %zu steps)\n",
@@ -298,7 +317,7 @@ int RunSettings(const kbctl::Options& options, const std::vector<std::string>& a
     // The program's own loaders, in its start-up order.
     settings::SetFolder(dir);
     const bool configRead = AppConfig::Instance().LoadFile(settings::FilePath(settings::kConfigFile));
-    const settings::LoadResults loaded = settings::LoadUserSettings();
+    settings::LoadUserSettings();
 
     // Defaults that could not be written, or a lighting file left alone because it is no
     // regular file, are a failure: the folder does not hold what was printed. The reasons
@@ -308,7 +327,7 @@ int RunSettings(const kbctl::Options& options, const std::vector<std::string>& a
         && usable(SideModelConfig::Instance().LastLoad());
     const int status = complete ? 0 : 1;
     if (!options.json) {
-        PrintText(dir, configRead, loaded);
+        PrintText(dir, configRead);
         return status;
     }
     const std::string json = "{\"config\":" + ConfigJson(AppConfig::Instance())

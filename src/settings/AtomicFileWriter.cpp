@@ -97,13 +97,13 @@ bool AllDigits(std::string_view text)
     return true;
 }
 
-// The process id of a temporary name NAME.tmp-PID-N, or 0 when NAME is not one.
-pid_t TemporaryOwner(std::string_view name)
+// The process id of FILE_NAME when it is a temporary file of NAME (NAME.tmp-PID-N), else 0.
+pid_t TemporaryOwner(std::string_view fileName, const std::string& name)
 {
-    const size_t mark = name.rfind(kTemporaryMark);
-    if (mark == std::string_view::npos || mark == 0)
+    const std::string prefix = name + kTemporaryMark;
+    if (fileName.size() <= prefix.size() || fileName.compare(0, prefix.size(), prefix) != 0)
         return 0;
-    const std::string_view rest = name.substr(mark + std::strlen(kTemporaryMark));
+    const std::string_view rest = fileName.substr(prefix.size());
     const size_t dash = rest.find('-');
     if (dash == std::string_view::npos || !AllDigits(rest.substr(0, dash)) || !AllDigits(rest.substr(dash + 1)))
         return 0;
@@ -111,16 +111,18 @@ pid_t TemporaryOwner(std::string_view name)
     return pid > 0 && pid <= 0x3fffffff ? static_cast<pid_t>(pid) : 0;
 }
 
-// Removes the temporary files of saves whose process is gone (killed mid-save). Files of
-// live processes, including this one, are left alone: they may be saving right now.
-void RemoveStaleTemporaries(int folder)
+// Removes the temporary files of saves of NAME whose process is gone (killed mid-save). Only
+// this file's own temporaries: other files in the folder (an export folder, the autostart
+// folder) may carry names of the same shape and are the user's. Files of live processes,
+// including this one, are left alone: they may be saving right now.
+void RemoveStaleTemporaries(int folder, const std::string& name)
 {
     FolderListing listing(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!listing.Get())
         return;
     const pid_t self = ::getpid();
     while (const dirent* entry = ::readdir(listing.Get())) {
-        const pid_t owner = TemporaryOwner(entry->d_name);
+        const pid_t owner = TemporaryOwner(entry->d_name, name);
         if (owner == 0 || owner == self)
             continue;
         if (::kill(owner, 0) == 0 || errno != ESRCH)
@@ -171,7 +173,8 @@ void AtomicFileWriter::InjectFaultForTesting(Fault fault)
     injectedFault.store(fault, std::memory_order_relaxed);
 }
 
-bool AtomicFileWriter::Write(const std::string& path, std::string_view contents, std::string* reason)
+bool AtomicFileWriter::Write(const std::string& path, std::string_view contents, std::string* reason,
+                             int newFileMode)
 {
     const std::string name = BaseName(path);
     if (name.empty() || name == "." || name == "..")
@@ -204,7 +207,7 @@ bool AtomicFileWriter::Write(const std::string& path, std::string_view contents,
             return Fail(reason, "it is read-only");
     }
 
-    RemoveStaleTemporaries(folder.Get());
+    RemoveStaleTemporaries(folder.Get(), name);
 
     std::string temporaryName;
     FileDescriptor file(CreateTemporary(folder.Get(), name, temporaryName));
@@ -225,9 +228,11 @@ bool AtomicFileWriter::Write(const std::string& path, std::string_view contents,
         if (!root)
             (void)::fchown(file.Get(), static_cast<uid_t>(-1), old.st_gid);
         (void)::fchmod(file.Get(), old.st_mode & 07777);
-    } else if (root && folderStat.st_uid != 0) {
-        if (::fchown(file.Get(), folderStat.st_uid, folderStat.st_gid) != 0)
+    } else {
+        if (root && folderStat.st_uid != 0 && ::fchown(file.Get(), folderStat.st_uid, folderStat.st_gid) != 0)
             return discard("cannot give it to the folder's owner: " + ErrorText(errno));
+        if (newFileMode >= 0)
+            (void)::fchmod(file.Get(), static_cast<mode_t>(newFileMode) & 07777);
     }
 
     if (Injected(Fault::Write) || !WriteAll(file.Get(), contents))

@@ -17,9 +17,12 @@ public:
     // device at the name is refused, never written through, and so is a file this
     // process may not write or (unless it runs as root) one owned by another user. A
     // replaced file keeps its permissions and, when root saves, its owner; a new file
-    // that root creates in another user's folder belongs to that user. Temporary files
-    // that dead processes left in the folder are removed first.
-    static bool Write(const std::string& path, std::string_view contents, std::string* reason = nullptr);
+    // that root creates in another user's folder belongs to that user. NEW_FILE_MODE, when
+    // not negative, gives a new file those permissions instead of the umask's (the mode of a
+    // broken file kept aside, whose fresh replacement it is). Temporary files that dead
+    // processes left in the folder under this file's name are removed first.
+    static bool Write(const std::string& path, std::string_view contents, std::string* reason = nullptr,
+                      int newFileMode = -1);
 
     // Test support: makes every following Write fail at the given step until reset to None.
     enum class Fault { None, Write, Sync, Rename };

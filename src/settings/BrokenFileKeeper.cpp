@@ -1,5 +1,7 @@
 #include "settings/BrokenFileKeeper.h"
 
+#include "settings/KeptFiles.h"
+
 #include "platform/AppFolder.h"
 
 #include <algorithm>
@@ -89,7 +91,7 @@ std::vector<BrokenCopy> BrokenCopies(int folder, const std::string& name)
 
 } // namespace
 
-std::string KeepBrokenFile(const std::string& path)
+std::string KeepBrokenFile(const std::string& path, unsigned* mode)
 {
     const size_t slash = path.rfind('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -120,7 +122,9 @@ std::string KeepBrokenFile(const std::string& path)
     }
     if (copy.empty())
         return {};
-    std::fprintf(stderr, "%s could not be read as settings; it is kept as %s\n", path.c_str(), copy.c_str());
+    KeptFiles::Record(path, copy);
+    if (mode)
+        *mode = st.st_mode & 07777;
 
     const std::vector<BrokenCopy> copies = BrokenCopies(folder.Get(), name);
     for (size_t i = 0; i + kMaxBrokenCopies < copies.size(); ++i) {

@@ -36,14 +36,18 @@ public:
             return false;
         path_ = path;
         lastLoad_ = settings::FileLoadReport{};
+        newFileMode_ = -1;
 
         pugi::xml_document doc;
         if (!settings::LoadXmlFile(doc, path_, pugi::encoding_utf8, &lastLoad_.read)) {
             const settings::ReadStatus read = lastLoad_.read;
             bool replace = read == settings::ReadStatus::Missing;
             if (read == settings::ReadStatus::Read || read == settings::ReadStatus::TooLarge) {
-                lastLoad_.keptAs = settings::KeepBrokenFile(path_);
+                unsigned mode = 0;
+                lastLoad_.keptAs = settings::KeepBrokenFile(path_, &mode);
                 replace = !lastLoad_.keptAs.empty();
+                // The defaults take the broken file's place with its permissions.
+                newFileMode_ = replace ? static_cast<int>(mode) : -1;
             }
             Derived().ApplyDefaults();
             if (replace)
@@ -123,11 +127,12 @@ private:
             pugi::xml_node item = effect.append_child("item");
             static_cast<const DERIVED&>(*this).WriteEntry(item, e);
         }
-        return settings::SaveXmlFile(doc, path_, reason);
+        return settings::SaveXmlFile(doc, path_, reason, newFileMode_);
     }
 
     DERIVED& Derived() { return static_cast<DERIVED&>(*this); }
 
     std::string path_;
     settings::FileLoadReport lastLoad_;
+    int newFileMode_ = -1; // the permissions of a broken file kept aside, for its replacement
 };

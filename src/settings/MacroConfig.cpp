@@ -1,5 +1,6 @@
 #include "settings/MacroConfig.h"
 
+#include "settings/SaveFailures.h"
 #include "settings/XmlFile.h"
 
 #include <pugixml.hpp>
@@ -59,8 +60,13 @@ bool MacroConfig::Load(const char* path)
     path_ = path;
 
     pugi::xml_document doc;
-    if (!settings::LoadXmlFile(doc, path_))
+    std::string reason;
+    if (!settings::LoadXmlFile(doc, path_, pugi::encoding_utf8, &lastLoad_.read, &reason)) {
+        guard_.LoadFailed(path_, lastLoad_.read, reason, lastLoad_);
         return false;
+    }
+    guard_.Loaded();
+    lastLoad_ = settings::FileLoadReport{settings::ReadStatus::Read, true};
 
     groups_.clear();
     for (const pugi::xml_node groupNode : doc.child("macro").children()) {
@@ -92,6 +98,10 @@ bool MacroConfig::Load(const char* path)
 
 bool MacroConfig::Save() const
 {
+    if (!guard_.Blocked().empty()) {
+        settings::SaveFailures::Record(path_, guard_.Blocked());
+        return false;
+    }
     pugi::xml_document doc;
     pugi::xml_node config = doc.append_child("config");
     for (const ConfigField& f : kConfigFields) {
@@ -111,7 +121,7 @@ bool MacroConfig::Save() const
             settings::AppendText(itemNode, "name", item.name);
         }
     }
-    return settings::SaveXmlFile(doc, path_);
+    return settings::SaveXmlFile(doc, path_, nullptr, guard_.NewFileMode());
 }
 
 MacroGroup* MacroConfig::Group(int index)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "settings/FileLoadReport.h"
 #include "settings/MacroGroup.h"
+#include "settings/UserFileGuard.h"
 
 #include <cstdint>
 #include <string>
@@ -20,7 +22,9 @@ public:
 
     // Reads the file at PATH and keeps the path for Save (an empty one too, so nothing is
     // saved to an earlier path). False for a null path or an unreadable file; the groups
-    // and choices do not change then and nothing is written.
+    // and choices do not change then and nothing is written. A file that is not well-formed
+    // (or too large) is kept aside first (KeepBrokenFile), so the first save cannot destroy
+    // the macros in it; one that cannot be read or kept is never replaced (LastLoad() tells).
     bool Load(const char* path);
     bool Load(const std::string& path) { return Load(path.c_str()); }
 
@@ -45,6 +49,7 @@ public:
     bool RenameGroup(int index, const std::string& name);
 
     const std::string& Path() const { return path_; }
+    const settings::FileLoadReport& LastLoad() const { return lastLoad_; }
 
     // The key dialog's choices; the dialog reads and writes them directly.
     std::uint32_t type = 0;     // page: 0 macro group, 1 single key, 2 media key, 3 function key
@@ -61,5 +66,7 @@ public:
 
 private:
     std::string path_;
+    settings::FileLoadReport lastLoad_;
+    settings::UserFileGuard guard_;
     std::vector<MacroGroup> groups_;
 };

@@ -1,5 +1,6 @@
 #include "settings/RecordConfig.h"
 
+#include "settings/SaveFailures.h"
 #include "settings/XmlFile.h"
 
 #include <pugixml.hpp>
@@ -21,11 +22,16 @@ bool RecordConfig::Load(const char* path)
     path_ = path;
 
     pugi::xml_document doc;
-    const pugi::xml_parse_result result = settings::LoadXmlFile(doc, path_);
+    std::string reason;
+    const pugi::xml_parse_result result = settings::LoadXmlFile(doc, path_, pugi::encoding_utf8, &lastLoad_.read, &reason);
     // An empty list is saved as a file without elements, which must read back as an empty
     // list; the parser reports such a file as having no document element.
-    if (!result && result.status != pugi::status_no_document_element)
+    if (!result && result.status != pugi::status_no_document_element) {
+        guard_.LoadFailed(path_, lastLoad_.read, reason, lastLoad_);
         return false;
+    }
+    guard_.Loaded();
+    lastLoad_ = settings::FileLoadReport{settings::ReadStatus::Read, true};
 
     std::vector<KeyRecord> loaded;
     for (const pugi::xml_node node : doc.children()) {
@@ -54,6 +60,10 @@ bool RecordConfig::Load(const char* path)
 
 bool RecordConfig::Save() const
 {
+    if (!guard_.Blocked().empty()) {
+        settings::SaveFailures::Record(path_, guard_.Blocked());
+        return false;
+    }
     pugi::xml_document doc;
     for (const KeyRecord& record : records_) {
         pugi::xml_node node = doc.append_child("record");
@@ -71,7 +81,7 @@ bool RecordConfig::Save() const
             settings::AppendText(itemNode, "name", item.name);
         }
     }
-    return settings::SaveXmlFile(doc, path_);
+    return settings::SaveXmlFile(doc, path_, nullptr, guard_.NewFileMode());
 }
 
 bool RecordConfig::Clear()

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "settings/FileLoadReport.h"
 #include "settings/KeyRecord.h"
+#include "settings/UserFileGuard.h"
 
 #include <cstdint>
 #include <mutex>
@@ -25,7 +27,9 @@ public:
 
     // Reads the file at PATH and keeps the path for Save (an empty one too, so nothing is
     // saved to an earlier path). False for a null path or an unreadable file; the list is
-    // then left as it was and nothing is written.
+    // then left as it was and nothing is written. A file that is not well-formed (or too
+    // large) is kept aside first (KeepBrokenFile), so the first save cannot destroy the
+    // assignments in it; one that cannot be read or kept is never replaced (LastLoad() tells).
     bool Load(const char* path);
     bool Load(const std::string& path) { return Load(path.c_str()); }
 
@@ -47,9 +51,12 @@ public:
 
     const std::vector<KeyRecord>& Records() const { return records_; }
     const std::string& Path() const { return path_; }
+    const settings::FileLoadReport& LastLoad() const { return lastLoad_; }
 
 private:
     mutable std::mutex mutex_; // guards records_ against the readers of RecordsWithCode
     std::string path_;
+    settings::FileLoadReport lastLoad_;
+    settings::UserFileGuard guard_;
     std::vector<KeyRecord> records_;
 };

@@ -49,12 +49,15 @@ pugi::xml_parse_result LoadXmlFile(pugi::xml_document& doc, const std::string& p
     return result;
 }
 
-bool SaveXmlFile(const pugi::xml_document& doc, const std::string& path, std::string* reason)
+bool SaveXmlFile(const pugi::xml_document& doc, const std::string& path, std::string* reason, int newFileMode)
 {
     StringWriter writer;
     doc.save(writer, "\t", pugi::format_default, pugi::encoding_utf8);
     std::string why;
-    if (AtomicFileWriter::Write(path, writer.text, &why))
+    if (writer.text.size() > kMaxSettingsFileSize)
+        why = "it would be larger than " + std::to_string(kMaxSettingsFileSize / (1024 * 1024))
+            + " MiB, which the program cannot read back; the change is kept until the program ends";
+    else if (AtomicFileWriter::Write(path, writer.text, &why, newFileMode))
         return true;
     // An empty path names no file (settings not loaded from anywhere): nothing on disk is
     // lost, so there is nothing to report.

@@ -21,7 +21,10 @@ pugi::xml_parse_result LoadXmlFile(pugi::xml_document& doc, const std::string& p
 // the file whole (AtomicFileWriter). False when the file could not be written; the
 // previous file is then untouched, the failure is recorded in SaveFailures and REASON
 // (when given) says why.
-bool SaveXmlFile(const pugi::xml_document& doc, const std::string& path, std::string* reason = nullptr);
+// A document larger than kMaxSettingsFileSize is not written: the next start could not read
+// it back. NEW_FILE_MODE as for AtomicFileWriter::Write.
+bool SaveXmlFile(const pugi::xml_document& doc, const std::string& path, std::string* reason = nullptr,
+                 int newFileMode = -1);
 
 // Attribute readers of the settings files: MISSING when the attribute is absent,
 // otherwise the text converted leniently (NumberText.h).

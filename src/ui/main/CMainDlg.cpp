@@ -7,6 +7,7 @@
 #include "hid/KeyboardNotifications.h"
 #include "platform/NamedLock.h"
 #include "settings/AppConfig.h"
+#include "settings/KeptFiles.h"
 #include "settings/LedEffectConfig.h"
 #include "settings/RecordConfig.h"
 #include "settings/SettingsFolder.h"
@@ -206,6 +207,17 @@ void CMainDlg::LookUpControls()
     maintenance_.SetVersionControl(FindChildByID2<SWindow>(kIdVersion));
 }
 
+void CMainDlg::ShowKeptSettingsFiles()
+{
+    for (const settings::KeptFile& kept : settings::KeptFiles::TakeUnshown())
+        SMessageBox(nullptr,
+                    Tr(QStringLiteral("%1 could not be read, so it was kept as %2 and a new one was started. To get "
+                                      "its contents back, repair that copy and give it the old name while the "
+                                      "program is closed."))
+                        .arg(QString::fromStdString(kept.path), QString::fromStdString(kept.keptAs)),
+                    Tr(QStringLiteral("Warning")), MB_OK | MB_ICONWARNING);
+}
+
 bool CMainDlg::OpenKeyboard()
 {
     const AppConfig& app = settings_.app;
@@ -246,6 +258,7 @@ void CMainDlg::OnInitDialog()
     RefreshKeyMarks();
     lighting_.LoadEffectControls(true);
     lighting_.LoadSideControls(true);
+    ShowKeptSettingsFiles();
 
     // The keyboard may come up showing another effect: send the chosen one once more later.
     auto resend = std::make_unique<ThreadRunable<CMainDlg>>(&runner, this, &CMainDlg::ResendEffect);

@@ -83,6 +83,9 @@ private:
     // What the window says when no keyboard opens: plug it in, or mend a config.xml that
     // names none (the same finding as kbctl doctor's).
     QString MissingKeyboardText() const;
+    // Says which settings files could not be read and were kept aside (their macros or
+    // assignments now start empty), once each.
+    void ShowKeptSettingsFiles();
     void OnMenuCommand(int id);
     void ToggleAutostart();
     void ShowMoreMenu();

@@ -179,7 +179,10 @@ TEST(AtomicFileWriter, NeverWritesThroughLinksOrOntoSpecialFiles)
 
 // Temporary files of saves killed half-way are removed by the next save into the folder;
 // those of live processes (they may be saving right now) and other names are kept.
-TEST(AtomicFileWriter, NextSaveRemovesTemporariesOfDeadProcesses)
+// A save once removed every name of the shape NAME.tmp-NUMBER-NUMBER in its folder: an export
+// took the user's thesis.tmp-20231201-1 with it, and root's kbctl settings "my photo.tmp-4242-7".
+// Now a save removes only its own file's temporaries, and only those of dead processes.
+TEST(AtomicFileWriter, NextSaveRemovesOnlyItsOwnTemporariesOfDeadProcesses)
 {
     TempFolder dir;
     const pid_t dead = ::fork();
@@ -187,14 +190,28 @@ TEST(AtomicFileWriter, NextSaveRemovesTemporariesOfDeadProcesses)
         ::_exit(0);
     ASSERT_GT(dead, 0);
     ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
-    const std::string deadTemporary = "macro.xml.tmp-" + std::to_string(dead) + "-7";
-    const std::string liveTemporary = "record.xml.tmp-" + std::to_string(::getppid()) + "-0";
-    dir.Write(deadTemporary, std::string(4096, 'x'));
-    dir.Write(liveTemporary, "saving right now");
-    dir.Write("notes.tmp-abc-1", "not ours");
+    const std::string deadPid = std::to_string(dead), livePid = std::to_string(::getppid());
+    struct Case {
+        std::string name;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"macro.xml.tmp-" + deadPid + "-7", true},
+        {"macro.xml.tmp-" + livePid + "-0", false}, // saving right now
+        {"record.xml.tmp-" + deadPid + "-7", false}, // another file's: its own next save removes it
+        {"xmacro.xml.tmp-" + deadPid + "-1", false},
+        {"macro.xml.tmp-abc-1", false},
+        {"thesis.tmp-20231201-1", false},
+        {"backup.tmp-1234567-0", false},
+        {"my photo.tmp-4242-7", false},
+    };
+    for (const Case& c : cases)
+        dir.Write(c.name, std::string(64, 'x'));
 
-    ASSERT_TRUE(AtomicFileWriter::Write(dir.File("f.xml"), "new"));
-    EXPECT_EQ(Entries(dir), (std::vector<std::string>{"f.xml", "notes.tmp-abc-1", liveTemporary}));
+    ASSERT_TRUE(AtomicFileWriter::Write(dir.File("macro.xml"), "new"));
+    for (const Case& c : cases)
+        EXPECT_EQ(dir.Exists(c.name), !c.removed) << c.name;
+    EXPECT_EQ(dir.Read("macro.xml"), "new");
 }
 
 // Root saving a user's file keeps the user as its owner, and a file root creates in the

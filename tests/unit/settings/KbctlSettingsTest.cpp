@@ -201,6 +201,31 @@ TEST(KbctlSettings, ReportsWhatBecameOfEachLightingFile)
     }
 }
 
+// A typo in macro.xml or record.xml was once reported as "missing or unreadable" and the file
+// replaced at the first change: now kbctl names the copy it was kept as, on stdout and stderr.
+TEST(KbctlSettings, ReportsWhatBecameOfTheMacroAndRecordFiles)
+{
+    struct Case {
+        const char* file;
+        const char* contents; // null: no file
+        const char* state;
+    };
+    for (const Case& c : {Case{"macro.xml", "<macro><group name=\"a\"></grop></macro>",
+                               "macro.xml (broken, kept as macro.xml.broken-"},
+                          Case{"record.xml", "<record code=\"7000e\"><item", "record.xml (broken, kept as record.xml.broken-"},
+                          Case{"macro.xml", nullptr, "macro.xml (missing, starts empty)"},
+                          Case{"record.xml", "<record code=\"7000e\"/>", "record.xml (read)"}}) {
+        TempFolder dir;
+        if (c.contents)
+            dir.Write(c.file, c.contents);
+        const KbctlRun run = Kbctl({"settings", QString::fromStdString(dir.Path())});
+        EXPECT_EQ(run.exitCode, 0) << c.state << "\n" << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains(c.state)) << c.state << "\n" << run.out.toStdString();
+        const bool kept = std::string(c.state).find("kept as") != std::string::npos;
+        EXPECT_EQ(run.err.contains("kept as"), kept) << run.err.toStdString();
+    }
+}
+
 // Defaults that cannot be written are not reported as written: exit status 1, the reason
 // on stderr. The folder is read-only for the user kbctl runs as.
 TEST(KbctlSettings, DefaultsThatCannotBeWrittenAreAFailure)
