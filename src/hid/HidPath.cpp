@@ -28,13 +28,13 @@ int32_t ConvertGroup(const std::ssub_match& group)
 bool ParseHidDevicePath(const std::string& path, int32_t* vendorId, int32_t* productId,
                         int32_t* interfaceNumber, int32_t* collectionNumber)
 {
-    // The repetition counts of the interface and collection parts stand outside their
-    // groups, so those groups capture one character: kept so for compatibility of
-    // configured numbers with existing config.xml files. Only hex digits are accepted:
+    // The interface and collection groups capture both of their digits: reading only the last
+    // one made mi_10 interface 0, so a keyboard configured for interface 16 opened interface 0
+    // of the same device. Numbers 0 to 15 read as before. Only hex digits are accepted:
     // "vid_ZZZZ" is no vendor id, not vendor 0. Compiled once: building the automaton
     // costs far more than a search.
     static const std::regex expression(
-        R"(hid#vid_([\da-fA-F]{4})&pid_([\da-fA-F]{4})(&rev_([\da-fA-F]){4})?(&mi_([\da-fA-F]){2})?(&col([\da-fA-F]){2})?)",
+        R"(hid#vid_([\da-fA-F]{4})&pid_([\da-fA-F]{4})(&rev_([\da-fA-F]){4})?(&mi_([\da-fA-F]{2}))?(&col([\da-fA-F]{2}))?)",
         std::regex::ECMAScript | std::regex::icase | std::regex::optimize);
     std::smatch match;
     if (!std::regex_search(path, match, expression))

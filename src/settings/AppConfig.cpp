@@ -85,6 +85,12 @@ bool AppConfig::LoadFile(const std::string& path)
     pid = AttributeSigned(usb, "pid", 16);
     interface = AttributeSigned(usb, "interface", 16);
     subdevice = AttributeSigned(usb, "subdevice", 16);
+    // A USB id has 16 bits. A wider one names no keyboard that can exist, and cut to 16 bits
+    // (as the daemons' arguments are) it would name another one: such a file names none.
+    if (vid > 0xFFFF || pid > 0xFFFF) {
+        vid = 0;
+        pid = 0;
+    }
     autostartDefault = AttributeSigned(document_.child("autostart"), "default", 10) == 1 ? 1 : 0;
 
     for (const pugi::xml_node child : document_.child("funkey").children()) {

@@ -41,11 +41,13 @@ bool RecordConfig::Load(const char* path)
         for (const pugi::xml_node item : node.children()) {
             if (item.type() != pugi::node_element)
                 continue;
-            record.items.push_back(MacroItem{static_cast<std::uint32_t>(AttributeSigned(item, "code", 16)),
+            record.items.push_back(MacroItem{AttributeUnsigned(item, "code", 16),
                                              AttributeUnsigned(item, "state", 10),
                                              AttributeUnsigned(item, "delay", 10), AttributeText(item, "name")});
         }
-        record.code = AttributeSigned(node, "code", 16);
+        // Saved as 32-bit hex, so read as unsigned: a code of 0x80000000 and above (a vendor
+        // page) comes back exactly instead of clamped to 0x7fffffff.
+        record.code = static_cast<std::int32_t>(AttributeUnsigned(node, "code", 16));
         record.type = static_cast<std::int32_t>(AttributeUnsigned(node, "type", 10));
         record.play = AttributeSigned(node, "play", 10);
         record.repeat = static_cast<std::int32_t>(AttributeUnsigned(node, "repeat", 10));

@@ -24,8 +24,11 @@ TEST(ParseHidDevicePath, FollowsTheExpressionAndItsConversions)
          {0xABCD, 1, 0, -1}},
         // No &mi_: interface -1.
         {R"(\\?\hid#vid_1209&pid_0001#hidraw2#{x})", true, {0x1209, 1, -1, -1}},
-        // One character of each two-character group counts: mi_10 is 0, col11 is 1, mi_0a is 10.
-        {R"(\\?\hid#vid_1209&pid_0001&mi_10&col11#x)", true, {0x1209, 1, 0, 1}},
+        // Both digits of the interface and the collection count: mi_10 is 16, not 0 (reading only
+        // the last digit opened interface 0 for a configured 16), col11 is 17, mi_1f is 31.
+        {R"(\\?\hid#vid_1209&pid_0001&mi_10&col11#x)", true, {0x1209, 1, 0x10, 0x11}},
+        {R"(\\?\hid#vid_1209&pid_0001&mi_11&col12#x)", true, {0x1209, 1, 0x11, 0x12}},
+        {R"(\\?\hid#vid_1209&pid_0001&mi_1f#x)", true, {0x1209, 1, 0x1F, -1}},
         {R"(\\?\hid#vid_1209&pid_0001&mi_0a&col0f#x)", true, {0x1209, 1, 10, 15}},
         // Only hex digits: a letter beyond f is no id (it once read as 0 or a cut number).
         {R"(hid#vid_12G4&pid_0001)", false, {}},

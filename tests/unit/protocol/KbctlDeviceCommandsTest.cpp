@@ -134,7 +134,7 @@ TEST(KbctlDevices, ParsesListsAndFinds)
 {
     KbctlRun run = Kbctl(R"(--json parse-path '\\?\HID#VID_ABCD&PID_0001&MI_10&col11#x')");
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "{\"vid\":43981,\"pid\":1,\"interface\":0,\"collection\":1}\n");
+    EXPECT_EQ(run.out, "{\"vid\":43981,\"pid\":1,\"interface\":16,\"collection\":17}\n");
     run = Kbctl("--json parse-path 'usb#vid_1234'");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");

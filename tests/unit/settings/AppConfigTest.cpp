@@ -75,6 +75,11 @@ TEST(AppConfig, UsbNumbersAreHexadecimalAndClamped)
         {"vid=\"1A2C\" pid=\"0x1A2C\" interface=\"1a2cZZ\" subdevice=\"\"", 0x1A2C, 0x1A2C, 0x1A2C, 0},
         {"vid=\"xyz\" pid=\"0001\" interface=\"-1\" subdevice=\"3\"", 0, 1, -1, 3},
         {"vid=\"1209\" interface=\"FFFFFFFF\"", 0x1209, 0, 0x7FFFFFFF, 0},
+        // A USB id has 16 bits. 11209 was once kept, then cut to 1209 on its way to the capture
+        // daemon, which grabbed another keyboard: an id beyond 16 bits names no keyboard.
+        {"vid=\"11209\" pid=\"0001\" interface=\"1\"", 0, 0, 1, 0},
+        {"vid=\"1209\" pid=\"10001\"", 0, 0, 0, 0},
+        {"vid=\"FFFF\" pid=\"FFFF\"", 0xFFFF, 0xFFFF, 0, 0},
     };
     for (const Case& c : cases) {
         TempFolder dir;

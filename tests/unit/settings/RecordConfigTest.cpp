@@ -67,7 +67,11 @@ TEST(RecordConfig, CodesAndNumbers)
         {"code=\"0x7000e\"", 0x7000E, 0, 0, 0},
         {"code=\"7000E\"", 0x7000E, 0, 0, 0},
         {"code=\" 7000e key\"", 0x7000E, 0, 0, 0},
-        {"code=\"80000000\"", 0x7FFFFFFF, 0, 0, 0},
+        // Codes are 32 bits, saved in hex: 80000000 and above read back exactly (clamped to
+        // 7fffffff, a key the program saved with a vendor page never matched again).
+        {"code=\"80000000\"", std::int32_t(0x80000000u), 0, 0, 0},
+        {"code=\"ff000001\"", std::int32_t(0xFF000001u), 0, 0, 0},
+        {"code=\"ffffffff\"", -1, 0, 0, 0},
         {"code=\"-1\"", -1, 0, 0, 0},
         {"play=\"-1\" type=\"-1\" repeat=\"-1\"", 0, -1, -1, -1},
         {"play=\"99999999999\" repeat=\"99999999999\"", 0, 0, INT32_MAX, -1},
@@ -86,6 +90,26 @@ TEST(RecordConfig, CodesAndNumbers)
         EXPECT_EQ(r.play, c.play) << c.attributes;
         EXPECT_EQ(r.repeat, c.repeat) << c.attributes;
         EXPECT_TRUE(r.items.empty());
+    }
+}
+
+// Every 32-bit code the program saves, key and step alike, loads back as it was.
+TEST(RecordConfig, CodesRoundTripExactly)
+{
+    TempFolder dir;
+    const std::uint32_t codes[] = {0, 0x7000E, 0x7FFFFFFF, 0x80000000, 0xFF000001, 0xFFFFFFFF};
+    RecordConfig saved;
+    saved.Load(dir.File("record.xml"));
+    for (const std::uint32_t code : codes)
+        saved.Upsert(KeyRecord{std::int32_t(code), 0, 0, 1, "k", "g", {MacroItem{code, 1, 10, ""}}});
+    ASSERT_TRUE(saved.Save());
+    RecordConfig loaded;
+    ASSERT_TRUE(loaded.Load(dir.File("record.xml")));
+    ASSERT_EQ(loaded.Records().size(), std::size(codes));
+    for (size_t i = 0; i < std::size(codes); ++i) {
+        EXPECT_EQ(std::uint32_t(loaded.Records()[i].code), codes[i]) << i;
+        ASSERT_EQ(loaded.Records()[i].items.size(), 1u);
+        EXPECT_EQ(loaded.Records()[i].items[0].code, codes[i]) << i;
     }
 }
 
