@@ -96,8 +96,30 @@ bool MacroConfig::Load(const char* path)
     return true;
 }
 
+MacroConfig::State MacroConfig::Snapshot() const
+{
+    return State{type, repeat, delay, mode, media, function, skcode, group, playValue, play, groups_};
+}
+
+void MacroConfig::Restore(State state)
+{
+    type = state.type;
+    repeat = state.repeat;
+    delay = state.delay;
+    mode = state.mode;
+    media = state.media;
+    function = state.function;
+    skcode = state.skcode;
+    group = state.group;
+    playValue = state.playValue;
+    play = state.play;
+    groups_ = std::move(state.groups);
+}
+
 bool MacroConfig::Save() const
 {
+    if (holds_ > 0)
+        return true;
     if (!guard_.Blocked().empty()) {
         settings::SaveFailures::Record(path_, guard_.Blocked());
         return false;

@@ -51,6 +51,30 @@ public:
     const std::string& Path() const { return path_; }
     const settings::FileLoadReport& LastLoad() const { return lastLoad_; }
 
+    // Everything the key dialog can change: the choices and the groups.
+    struct State {
+        std::uint32_t type, repeat, delay, mode, media, function, skcode;
+        std::int32_t group, playValue, play;
+        std::vector<MacroGroup> groups;
+        bool operator==(const State&) const = default;
+    };
+    State Snapshot() const;
+    // Puts STATE back in memory; does not save.
+    void Restore(State state);
+
+    // While a hold lives, Save writes nothing and answers true: the key dialog keeps its edits
+    // in memory until it ends, so Cancel leaves the file as it was and OK writes it once.
+    class SaveHold {
+    public:
+        explicit SaveHold(MacroConfig& config) : config_(config) { ++config_.holds_; }
+        ~SaveHold() { --config_.holds_; }
+        SaveHold(const SaveHold&) = delete;
+        SaveHold& operator=(const SaveHold&) = delete;
+
+    private:
+        MacroConfig& config_;
+    };
+
     // The key dialog's choices; the dialog reads and writes them directly.
     std::uint32_t type = 0;     // page: 0 macro group, 1 single key, 2 media key, 3 function key
     std::uint32_t repeat = 1;   // repeat count of a macro
@@ -65,6 +89,7 @@ public:
     std::int32_t recording = 0; // 1 while recording (not saved)
 
 private:
+    int holds_ = 0;
     std::string path_;
     settings::FileLoadReport lastLoad_;
     settings::UserFileGuard guard_;

@@ -40,3 +40,10 @@ bool MacroGroup::MoveItemDown(int index)
     std::swap(items_[static_cast<size_t>(index)], items_[static_cast<size_t>(index) + 1]);
     return true;
 }
+
+void MacroGroup::InsertItem(int index, const MacroItem& item)
+{
+    if (index < 0 || index > ItemCount())
+        index = ItemCount();
+    items_.insert(items_.begin() + index, item);
+}

@@ -23,6 +23,8 @@ public:
 
     void AppendItem(std::uint32_t code, std::uint32_t state, std::uint32_t delay, const std::string& name);
     void AppendItem(const MacroItem& item) { items_.push_back(item); }
+    // Before the item at INDEX; at the end for an index past it (or negative).
+    void InsertItem(int index, const MacroItem& item);
     // Removes the item when INDEX, taken as unsigned, is below the count.
     void DeleteItem(int index);
     void ClearItems() { items_.clear(); }
@@ -30,6 +32,8 @@ public:
     // false and no change for any other index.
     bool MoveItemUp(int index);
     bool MoveItemDown(int index);
+
+    bool operator==(const MacroGroup&) const = default;
 
 private:
     std::string name_;
