@@ -6,6 +6,7 @@
 #include "ui/framework/SDefs.h"
 #include "ui/framework/SWindow.h"
 
+#include <QLineEdit>
 #include <algorithm>
 #include <climits>
 
@@ -55,13 +56,25 @@ void KeyAndDelayAdapter::getView(int position, SWindow* itemWindow, pugi::xml_no
     SetChildText(itemWindow, "key_code", QString::fromStdString(settings::FormatHex(item->code)));
     SetChildText(itemWindow, "key_name", QString::fromStdString(item->name));
     SetChildText(itemWindow, "key_state",
-                 item->state == 1 ? QStringLiteral("key down") : QStringLiteral("replace"), true);
+                 item->state == 1 ? QStringLiteral("key down") : QStringLiteral("key up"), true);
     if (auto* delay = itemWindow->FindChildByName2<SEditEx>(QStringLiteral("key_delay"))) {
         delay->SubscribeEvent(EVT_RE_NOTIFY, [this](SEventArgs& e) { return OnDelayChanged(e); }, this);
         delay->SetUserData(position);
         const QString text = QString::number(item->delay);
         if (delay->GetWindowText() != text)
             delay->SetWindowText(text);
+        // "25ms" counts as 25 while typed; leaving the field shows what is stored.
+        QLineEdit* editor = delay->GetEditor();
+        if (editor && !editor->property("kbShowsStoredDelay").toBool()) {
+            editor->setProperty("kbShowsStoredDelay", true);
+            QObject::connect(editor, &QLineEdit::editingFinished, editor, [this, delay] {
+                if (const MacroItem* shown = Item(int(delay->GetUserData()))) {
+                    const QString stored = QString::number(shown->delay);
+                    if (delay->GetWindowText() != stored)
+                        delay->SetWindowText(stored);
+                }
+            });
+        }
     }
 }
 
@@ -139,8 +152,13 @@ bool KeyAndDelayAdapter::OnDelayChanged(SEventArgs& e)
     switch (ScanDelay(e.sender->GetWindowText(), value)) {
     case Scan::Number:
         // A pause cannot be negative: stored as an unsigned count, -1 would wait 49 days.
-        if (value < 0)
+        if (value < 0) {
             value = 0;
+            if (note_)
+                note_(QStringLiteral("A delay cannot be negative: it is 0 ms."));
+        } else if (value == INT_MAX && note_) {
+            note_(QStringLiteral("The longest delay is 2147483647 ms."));
+        }
         if (std::uint32_t(value) != item->delay)
             item->delay = std::uint32_t(value);
         break;

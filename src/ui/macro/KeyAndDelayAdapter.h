@@ -2,7 +2,9 @@
 
 #include "ui/framework/SAdapterBase.h"
 
+#include <QString>
 #include <cstdint>
+#include <functional>
 
 class MacroConfig;
 class MacroGroup;
@@ -37,9 +39,15 @@ public:
     void DeleteItem(int index);
     void ClearItems();
 
+    // Told when a typed delay is stored other than it reads (beyond the longest pause, or
+    // negative); the field shows the stored delay once it is left.
+    using DelayNote = std::function<void(const QString& note)>;
+    void SetDelayNote(DelayNote note) { note_ = std::move(note); }
+
 private:
     bool OnDelayChanged(SEventArgs& e);
 
     MacroConfig& library_;
     int index_ = -1;
+    DelayNote note_;
 };

@@ -6,6 +6,8 @@
 #include "ui/framework/SWindow.h"
 #include "ui/macro/IOnMacroGroupClickedListener.h"
 
+#include <QLineEdit>
+
 int MacroGroupAdapter::getCount()
 {
     return library_.GroupCount();
@@ -22,6 +24,17 @@ void MacroGroupAdapter::getView(int position, SWindow* itemWindow, pugi::xml_nod
         // Reused rows keep the caret where it was when the text is already right.
         if (name->GetWindowText() != text)
             name->SetWindowText(text);
+        // A refused name stays on screen while it is typed; leaving the field shows the name
+        // the group kept.
+        QLineEdit* editor = name->GetEditor();
+        if (editor && !editor->property("kbShowsKeptName").toBool()) {
+            editor->setProperty("kbShowsKeptName", true);
+            QObject::connect(editor, &QLineEdit::editingFinished, editor, [this, name] {
+                const MacroGroup* group = library_.Group(int(name->GetUserData()));
+                if (group && name->GetWindowText().toStdString() != group->Name())
+                    name->SetWindowText(QString::fromStdString(group->Name()));
+            });
+        }
     }
     itemWindow->SubscribeEvent(EVT_CMD, [this](SEventArgs& e) { return OnClick(e); }, this);
 }
@@ -50,8 +63,29 @@ bool MacroGroupAdapter::OnRename(SEventArgs& e)
     auto* notify = e.As<EventRENotify>();
     if (!notify || notify->iNotify != EN_CHANGE || !e.sender || !e.sender->IsClass(SEdit::GetClassName()))
         return false;
-    library_.RenameGroup(int(e.sender->GetUserData()), e.sender->GetWindowText().toStdString());
+    const int index = int(e.sender->GetUserData());
+    const std::string name = e.sender->GetWindowText().toStdString();
+    const MacroGroup* group = library_.Group(index);
+    if (!group || index < 0 || group->Name() == name)
+        return true;
+    // Keys name their macro by its text, so a group's name must be its own.
+    if (name.empty() || IsNameTaken(index, name)) {
+        if (refused_)
+            refused_(index, name.empty());
+        return true;
+    }
+    library_.RenameGroup(index, name);
     return true;
+}
+
+bool MacroGroupAdapter::IsNameTaken(int index, const std::string& name) const
+{
+    if (name.empty())
+        return true;
+    for (int i = 0; i < library_.GroupCount(); ++i)
+        if (i != index && library_.Group(i)->Name() == name)
+            return true;
+    return false;
 }
 
 bool MacroGroupAdapter::OnClick(SEventArgs& e)

@@ -10,6 +10,13 @@
 
 namespace {
 
+// A number with a minus sign: a delay or code that cannot be.
+bool IsNegative(const pugi::xml_node& item, const char* name)
+{
+    const char* text = item.attribute(name).value();
+    return text[0] == '-' && text[1] >= '0' && text[1] <= '9';
+}
+
 // A whole unsigned decimal number of at most 32 bits, nothing else.
 bool ReadNumber(const pugi::xml_node& item, const char* name, std::uint32_t& value)
 {
@@ -33,7 +40,7 @@ bool ReadNumber(const pugi::xml_node& item, const char* name, std::uint32_t& val
 
 } // namespace
 
-bool MacroGroupFile::Write(const MacroGroup& group, const QString& path, QString& error)
+bool MacroGroupFile::Write(const MacroGroup& group, const QString& path, QString& error, QString* detail)
 {
     pugi::xml_document doc;
     pugi::xml_node groupNode = doc.append_child("macro").append_child("group");
@@ -45,9 +52,12 @@ bool MacroGroupFile::Write(const MacroGroup& group, const QString& path, QString
         settings::AppendUnsigned(itemNode, "delay", item.delay);
         settings::AppendText(itemNode, "name", item.name);
     }
-    if (settings::SaveXmlFile(doc, QFile::encodeName(path).toStdString()))
+    std::string reason;
+    if (settings::SaveXmlFile(doc, QFile::encodeName(path).toStdString(), &reason))
         return true;
     error = QStringLiteral("The macro could not be written to this file.");
+    if (detail)
+        *detail = QString::fromStdString(reason);
     return false;
 }
 
@@ -83,8 +93,9 @@ bool MacroGroupFile::Parse(const QByteArray& contents, std::vector<MacroGroup>& 
         error = notMacro;
         return false;
     }
-    const pugi::xml_node root = doc.document_element();
-    if (std::string_view(root.name()) != "macro") {
+    // The group file's one element, or the macro element beside the choices of macro.xml.
+    const pugi::xml_node root = doc.child("macro");
+    if (!root) {
         error = notMacro;
         return false;
     }
@@ -92,8 +103,12 @@ bool MacroGroupFile::Parse(const QByteArray& contents, std::vector<MacroGroup>& 
     for (const pugi::xml_node groupNode : root.children()) {
         if (groupNode.type() != pugi::node_element)
             continue;
-        if (std::string_view(groupNode.name()) != "group" || read.size() >= size_t(kMaxGroups)) {
+        if (std::string_view(groupNode.name()) != "group") {
             error = notMacro;
+            return false;
+        }
+        if (read.size() >= size_t(kMaxGroups)) {
+            error = QStringLiteral("This macro file has more than 256 groups; import at most 256 at a time.");
             return false;
         }
         MacroGroup group(groupNode.attribute("name").value());
@@ -105,10 +120,22 @@ bool MacroGroupFile::Parse(const QByteArray& contents, std::vector<MacroGroup>& 
                 error = QStringLiteral("This macro file has more steps than a macro may have.");
                 return false;
             }
-            if (std::string_view(itemNode.name()) != "item" ||
-                !ReadNumber(itemNode, "code", item.code) || !ReadNumber(itemNode, "state", item.state) ||
-                !ReadNumber(itemNode, "delay", item.delay) || item.state > 1) {
+            if (std::string_view(itemNode.name()) != "item") {
+                error = notMacro;
+                return false;
+            }
+            if (!ReadNumber(itemNode, "code", item.code)) {
+                error = QStringLiteral("This macro file has a step without a valid key code.");
+                return false;
+            }
+            if (!ReadNumber(itemNode, "state", item.state) || item.state > 1) {
                 error = QStringLiteral("This macro file has a step that is not a key press or release.");
+                return false;
+            }
+            if (!ReadNumber(itemNode, "delay", item.delay)) {
+                error = IsNegative(itemNode, "delay")
+                            ? QStringLiteral("This macro file has a step with a negative delay.")
+                            : QStringLiteral("This macro file has a step whose delay is not a number of milliseconds.");
                 return false;
             }
             item.name = itemNode.attribute("name").value();

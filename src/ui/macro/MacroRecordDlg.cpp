@@ -4,6 +4,7 @@
 #include "settings/AppConfig.h"
 #include "settings/MacroConfig.h"
 #include "settings/NumberText.h"
+#include "settings/RecordConfig.h"
 #include "ui/controls/KeyNameTable.h"
 #include "ui/framework/SApplication.h"
 #include "ui/framework/SComboBox.h"
@@ -13,8 +14,11 @@
 #include "ui/macro/MacroGroupFile.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
 #include <QEvent>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QStringList>
 #include <chrono>
 #include <vector>
@@ -36,6 +40,17 @@ MacroRecordDlg::FileResponder& FileResponderSlot()
 {
     static MacroRecordDlg::FileResponder responder;
     return responder;
+}
+
+// The index of the entry named NAME in LIST, or kNoEntry (which no list reaches).
+constexpr std::uint32_t kNoEntry = std::uint32_t(-1);
+template <class List>
+std::uint32_t IndexNamed(const List& list, const std::string& name)
+{
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].name == name)
+            return std::uint32_t(i);
+    return kNoEntry;
 }
 
 std::int64_t NowUs()
@@ -63,6 +78,13 @@ MacroRecordDlg::MacroRecordDlg(HidUsbFilter::FilterChannel& filter, MacroConfig&
       config_(config)
 {
     setObjectName(QString::fromLatin1(kClassName));
+    // Nothing reaches macro.xml while the dialog runs; Cancel puts this state back.
+    hold_.emplace(library_);
+    before_ = library_.Snapshot();
+    for (int i = 0; i < library_.GroupCount(); ++i)
+        origins_.push_back(i);
+    groupAdapter_.SetRenameRefused([this](int index, bool empty) { OnRenameRefused(index, empty); });
+    keyAdapter_.SetDelayNote([this](const QString& note) { ShowHint(Tr(note)); });
     filter_.Subscribe(this, &MacroRecordDlg::OnFilterKey);
 }
 
@@ -73,7 +95,13 @@ MacroRecordDlg::~MacroRecordDlg()
         filter_.SetReportAllKeys(false);
     filter_.Unsubscribe(this, &MacroRecordDlg::OnFilterKey);
     SetCapturing(false);
+    if (blockKeys_)
+        qApp->removeEventFilter(this);
+    blockKeys_ = false;
     library_.recording = 0;
+    // Ended any other way than by its buttons: as Cancel.
+    if (!ended_)
+        library_.Restore(before_);
     // The monitor runs for the main window again.
     filter_.StartMonitor();
 }
@@ -81,6 +109,14 @@ MacroRecordDlg::~MacroRecordDlg()
 void MacroRecordDlg::SetFileResponder(FileResponder responder)
 {
     FileResponderSlot() = std::move(responder);
+}
+
+void MacroRecordDlg::SetAssignment(const KeyRecord* record)
+{
+    if (record)
+        assignment_ = *record;
+    else
+        assignment_.reset();
 }
 
 int MacroRecordDlg::OnFilterKey(std::uint8_t page, std::uint16_t usage, bool pressed)
@@ -101,6 +137,11 @@ bool MacroRecordDlg::ProcessWindowMessage(UINT msg, WPARAM wp, LPARAM lp, LRESUL
         result = 1;
         return true;
     }
+    if (msg == WM_CLOSE) {
+        End(IDCANCEL);
+        result = 0;
+        return true;
+    }
     if (msg == kKeyEventMessage) {
         result = OnKeyEvent(std::uint32_t(wp), (lp & 1) != 0, std::int64_t(lp) >> 1);
         return true;
@@ -110,6 +151,12 @@ bool MacroRecordDlg::ProcessWindowMessage(UINT msg, WPARAM wp, LPARAM lp, LRESUL
 
 void MacroRecordDlg::OnInitDialog()
 {
+    // The library as this key's dialog shows it, before any list is filled.
+    hintText_ = FindChildByName2<SWindow>(QStringLiteral("txt_dialog_hint"));
+    groupUsersText_ = FindChildByName2<SWindow>(QStringLiteral("txt_group_users"));
+    TellDuplicatesApart();
+    ApplyAssignment();
+
     // 1. The lists and their adapters.
     keyList_ = FindChildByName2<SMCListView>(QStringLiteral("key_info"));
     if (keyList_)
@@ -119,12 +166,14 @@ void MacroRecordDlg::OnInitDialog()
     if (groupList_)
         groupList_->SetAdapter(&groupAdapter_);
 
-    // 2. The selected group, corrected when the file named none that exists.
-    if (library_.group < 0 || library_.group >= library_.GroupCount())
+    // 2. The selected group, corrected when the file named none that exists (a key whose
+    // group is gone opens with none selected).
+    const bool groupGone = assignment_ && assignment_->type == 0 && library_.group < 0;
+    if (!groupGone && (library_.group < 0 || library_.group >= library_.GroupCount()))
         library_.group = 0;
     if (groupList_)
-        groupList_->SetSel(library_.group, false);
-    keyAdapter_.Bind(library_.GroupCount() > 0 ? library_.group : -1);
+        groupList_->SetSel(groupGone ? -1 : library_.group, false);
+    keyAdapter_.Bind(!groupGone && library_.GroupCount() > 0 ? library_.group : -1);
 
     // 3.
     lastEventTime_ = -1;
@@ -137,10 +186,8 @@ void MacroRecordDlg::OnInitDialog()
         keys->SetWindowText(names.join(QLatin1Char(',')));
 
     // 5.
-    if (library_.mode >= 3) {
+    if (library_.mode >= 3)
         library_.mode = 0;
-        Save();
-    }
 
     // 6. The delay modes read as one choice.
     for (int i = 0; i < 3; ++i) {
@@ -232,10 +279,78 @@ void MacroRecordDlg::OnInitDialog()
     // 16.
     if (library_.type == 1)
         StartCapture();
+    UpdateKeyBlock();
+    UpdateGroupUsers();
+    SetUpStepEntry();
 
     // Enter confirms, as in any dialog.
     if (SWindow* ok = FindChildByName2<SWindow>(QStringLiteral("btnOK")))
         ok->setFocus();
+    opened_ = library_.Snapshot();
+}
+
+void MacroRecordDlg::TellDuplicatesApart()
+{
+    // Keys name their macro by its text: a library written with two groups of one name gets
+    // the later ones numbered ("Hello (2)"), and the keys keep meaning the first.
+    for (int i = 1; i < library_.GroupCount(); ++i) {
+        MacroGroup* group = library_.Group(i);
+        if (!groupAdapter_.IsNameTaken(i, group->Name()))
+            continue;
+        const std::string base = group->Name();
+        for (int n = 2;; ++n) {
+            const std::string name = base + " (" + std::to_string(n) + ")";
+            if (!groupAdapter_.IsNameTaken(i, name)) {
+                group->SetName(name);
+                break;
+            }
+        }
+    }
+}
+
+void MacroRecordDlg::ApplyAssignment()
+{
+    if (!assignment_ || assignment_->type < 0 || assignment_->type > 3)
+        return;
+    const KeyRecord& record = *assignment_;
+    const QString what = QString::fromStdString(record.group);
+    library_.type = std::uint32_t(record.type);
+    switch (record.type) {
+    case 0: {
+        int found = -1;
+        for (int i = 0; i < library_.GroupCount() && found < 0; ++i)
+            if (library_.Group(i)->Name() == record.group)
+                found = i;
+        library_.group = found;
+        library_.repeat = std::uint32_t(record.repeat);
+        library_.playValue = record.play;
+        if (auto* play = FindChildByID2<SComboBox>(kIdPlayCombo))
+            for (int i = 0; i < play->GetCount(); ++i)
+                if (play->GetItemData(i) == record.play)
+                    library_.play = i;
+        if (found < 0)
+            ShowHint(Tr(QStringLiteral("This key plays the macro \"%1\", which is no longer in the library: it "
+                                       "keeps playing its last copy until you choose a group.")).arg(what));
+        break;
+    }
+    case 1:
+        library_.skcode = record.items.empty() ? 0 : record.items.front().code;
+        break;
+    case 2:
+        library_.media = IndexNamed(config_.funkeys, record.group);
+        if (library_.media == kNoEntry)
+            ShowHint(Tr(QStringLiteral("This key sends \"%1\", which is not in the media key list any more: "
+                                       "choose a media key.")).arg(Tr(what)));
+        break;
+    case 3:
+        library_.function = IndexNamed(config_.combkeys, record.group);
+        if (library_.function == kNoEntry)
+            ShowHint(Tr(QStringLiteral("This key sends \"%1\", which is not in the key combination list any "
+                                       "more: choose a key combination.")).arg(Tr(what)));
+        break;
+    default:
+        break;
+    }
 }
 
 LRESULT MacroRecordDlg::OnKeyEvent(std::uint32_t code, bool pressed, std::int64_t timeUs)
@@ -300,16 +415,14 @@ bool MacroRecordDlg::OnCommand(SEventArgs& args)
     } else if (name == u"btnMin") {
         SendMessage(WM_SYSCOMMAND, SC_MINIMIZE);
     } else if (name == u"btnOK") {
-        const int page = modeTab_ ? modeTab_->GetCurSel() : -1;
-        if (!editKeys_.empty() && page >= 0 && page <= 2)
-            library_.group = GroupSelection();
-        EndDialog(IDOK);
+        End(IDOK);
     } else if (name == u"btnDelete") {
-        EndDialog(kDeleteResult);
+        End(kDeleteResult);
     } else if (name == u"btnCancel") {
-        EndDialog(IDCANCEL);
+        End(IDCANCEL);
     } else if (name == u"groupAdd") {
         groupAdapter_.AddGroup();
+        origins_.push_back(-1);
         // The first group of an empty library is selected and shown too: a chosen group that
         // the list does not show selected could not be recorded into.
         if ((library_.group < 0 || GroupSelection() < 0) && groupAdapter_.getCount() > 0) {
@@ -319,16 +432,15 @@ bool MacroRecordDlg::OnCommand(SEventArgs& args)
             keyAdapter_.Bind(0);
         }
     } else if (name == u"groupDel") {
-        groupAdapter_.DeleteGroup(GroupSelection());
-        library_.group = GroupSelection();
-        keyAdapter_.Bind(library_.group);
-        lastEventTime_ = -1;
+        DeleteSelectedGroup();
     } else if (name == u"groupImport") {
         ImportGroups();
     } else if (name == u"groupExport") {
         ExportGroup();
     } else if (name == u"item_up" || name == u"item_down" || name == u"item_delete" || name == u"item_clear") {
         OnItemCommand(name);
+    } else if (name == u"step_add" || name == u"step_insert" || name == u"step_change") {
+        OnStepCommand(name);
     } else if (name == u"chk_macro_record") {
         OnRecordToggled();
     } else if (args.idFrom >= kIdRealDelay && args.idFrom <= kIdRealDelay + 2) {
@@ -359,15 +471,198 @@ void MacroRecordDlg::OnItemCommand(const QString& name)
     library_.group = GroupSelection();
 }
 
+void MacroRecordDlg::DeleteSelectedGroup()
+{
+    const int index = GroupSelection();
+    const MacroGroup* group = index >= 0 ? library_.Group(index) : nullptr;
+    if (!group)
+        return;
+    const QString name = QString::fromStdString(group->Name());
+    const QStringList users = KeysUsing(group->Name());
+    QString question;
+    if (users.isEmpty())
+        question = Tr(QStringLiteral("Delete the macro group \"%1\" and its %2 steps?")).arg(name).arg(group->ItemCount());
+    else
+        question = Tr(QStringLiteral("Delete the macro group \"%1\"? The keys %2 use it: they keep playing its last "
+                                     "copy until you assign them again.")).arg(name, users.join(QStringLiteral(", ")));
+    if (SMessageBox(this, question, Tr(QStringLiteral("Delete macro group")), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return;
+    groupAdapter_.DeleteGroup(index);
+    if (index < int(origins_.size()))
+        origins_.erase(origins_.begin() + index);
+    library_.group = GroupSelection();
+    keyAdapter_.Bind(library_.group);
+    lastEventTime_ = -1;
+    UpdateGroupUsers();
+    // The focus stays on the list, not in the next group's name.
+    if (groupList_)
+        groupList_->setFocus();
+}
+
+QStringList MacroRecordDlg::KeysUsing(const std::string& group) const
+{
+    QStringList keys;
+    if (!records_)
+        return keys;
+    for (const KeyRecord& record : records_->Records())
+        if (record.type == 0 && record.group == group)
+            keys << QString::fromStdString(record.name);
+    return keys;
+}
+
+void MacroRecordDlg::UpdateGroupUsers()
+{
+    if (!groupUsersText_)
+        return;
+    const int index = GroupSelection();
+    const int origin = index >= 0 && index < int(origins_.size()) ? origins_[std::size_t(index)] : -1;
+    // The keys play the group under the name it had when the dialog opened.
+    QStringList keys;
+    if (origin >= 0 && origin < int(before_.groups.size()))
+        keys = KeysUsing(before_.groups[std::size_t(origin)].Name());
+    groupUsersText_->SetWindowText(keys.isEmpty() ? QString()
+                                                  : Tr(QStringLiteral("Used by: %1")).arg(keys.join(QStringLiteral(", "))));
+}
+
+void MacroRecordDlg::OnRenameRefused(int index, bool empty)
+{
+    const MacroGroup* group = library_.Group(index);
+    const QString kept = group ? QString::fromStdString(group->Name()) : QString();
+    ShowHint(empty ? Tr(QStringLiteral("A macro group needs a name; it keeps the name \"%1\".")).arg(kept)
+                   : Tr(QStringLiteral("Another macro group has this name; it keeps the name \"%1\".")).arg(kept));
+}
+
+void MacroRecordDlg::ShowHint(const QString& text)
+{
+    hint_ = text;
+    if (hintText_)
+        hintText_->SetWindowText(text);
+}
+
+QString MacroRecordDlg::HintText() const
+{
+    return hint_;
+}
+
+QString MacroRecordDlg::CaptureUnavailable() const
+{
+    // The one place that decides whether keys can be captured now.
+    // TODO(capture status): ask CaptureStatus (src/ui/main) for the state and its message.
+    if (!filter_.IsIoOpen())
+        return Tr(QStringLiteral("The capture service is not running, so keys cannot be recorded here: start "
+                                 "it (kbctl doctor tells how), then open this dialog again. Steps can still be "
+                                 "added by hand."));
+    return QString();
+}
+
+QString MacroRecordDlg::MissingChoice() const
+{
+    const int page = modeTab_ ? modeTab_->GetCurSel() : int(library_.type);
+    switch (page) {
+    case 0: {
+        const MacroGroup* group = GroupSelection() >= 0 ? library_.Group(GroupSelection()) : nullptr;
+        if (!group)
+            return Tr(QStringLiteral("Choose the macro group this key is to play (Add makes one)."));
+        if (group->ItemCount() == 0)
+            return Tr(QStringLiteral("The macro group \"%1\" has no steps: record them or add them by hand."))
+                .arg(QString::fromStdString(group->Name()));
+        return QString();
+    }
+    case 1:
+        if (library_.skcode == 0) {
+            const QString why = CaptureUnavailable();
+            return why.isEmpty() ? Tr(QStringLiteral("Press the key this key is to send.")) : why;
+        }
+        return QString();
+    case 2:
+        if (library_.media >= config_.funkeys.size() || !mediaCombo_ || mediaCombo_->GetCurSel() < 0)
+            return Tr(QStringLiteral("Choose the media key this key is to send."));
+        return QString();
+    case 3:
+        if (library_.function >= config_.combkeys.size() || config_.combkeys[library_.function].codes.empty()
+            || !functionCombo_ || functionCombo_->GetCurSel() < 0)
+            return Tr(QStringLiteral("Choose the key combination this key is to send."));
+        return QString();
+    default:
+        return Tr(QStringLiteral("Choose what this key is to do."));
+    }
+}
+
+void MacroRecordDlg::End(int code)
+{
+    if (ended_)
+        return;
+    if (code == IDOK) {
+        const QString missing = MissingChoice();
+        if (!missing.isEmpty()) {
+            ShowHint(missing);
+            SMessageBox(this, missing, Tr(QStringLiteral("Key assignment")), MB_OK | MB_ICONINFORMATION);
+            return;
+        }
+        const int page = modeTab_ ? modeTab_->GetCurSel() : -1;
+        if (!editKeys_.empty() && page >= 0 && page <= 2)
+            library_.group = GroupSelection();
+    }
+    if (recordCheck_)
+        recordCheck_->SetCheck(false);
+    StopCapture();
+    ended_ = true; // from here on no key is held back from the controls
+    UpdateKeyBlock();
+    if (code == IDOK || code == kDeleteResult) {
+        groupEdits_ = ComputeGroupEdits();
+        unchanged_ = library_.Snapshot() == opened_;
+        // OK on a key's own assignment, untouched, leaves even the last choice as it was.
+        if (code == IDOK && assignment_ && unchanged_)
+            library_.Restore(before_);
+    } else {
+        library_.Restore(before_);
+    }
+    hold_.reset();
+    ended_ = true;
+    EndDialog(code);
+}
+
+std::vector<GroupEdit> MacroRecordDlg::ComputeGroupEdits() const
+{
+    std::vector<GroupEdit> edits;
+    for (std::size_t j = 0; j < before_.groups.size(); ++j) {
+        const MacroGroup& was = before_.groups[j];
+        // A key names the first group of its name; a later one of that name was never a key's.
+        bool shadowed = false;
+        for (std::size_t k = 0; k < j && !shadowed; ++k)
+            shadowed = before_.groups[k].Name() == was.Name();
+        if (shadowed)
+            continue;
+        const MacroGroup* now = nullptr;
+        for (int g = 0; g < int(origins_.size()) && g < library_.GroupCount() && !now; ++g)
+            if (origins_[std::size_t(g)] == int(j))
+                now = library_.Group(g);
+        if (!now)
+            edits.push_back({was.Name(), std::nullopt});
+        else if (!(*now == was))
+            edits.push_back({was.Name(), *now});
+    }
+    return edits;
+}
+
 bool MacroRecordDlg::OnRecordCheck(SEventArgs& args)
 {
     SWindow* check = args.sender;
     if (!check)
         return false;
-    if (GroupSelection() < 0)
-        check->SetCheck(false);
-    else
-        check->SetWindowText(check->IsChecked() ? QStringLiteral("Stop record") : QStringLiteral("Start record"), true);
+    if (check->IsChecked()) {
+        QString why;
+        if (GroupSelection() < 0)
+            why = Tr(QStringLiteral("Select the macro group to record into (Add makes one)."));
+        else
+            why = CaptureUnavailable();
+        if (!why.isEmpty()) {
+            check->SetCheck(false);
+            ShowHint(why);
+            SMessageBox(this, why, Tr(QStringLiteral("Start record")), MB_OK | MB_ICONINFORMATION);
+        }
+    }
+    check->SetWindowText(check->IsChecked() ? QStringLiteral("Stop record") : QStringLiteral("Start record"), true);
     return false; // the dialog's command handling follows
 }
 
@@ -379,9 +674,13 @@ void MacroRecordDlg::OnRecordToggled()
         // A new recording measures from its own first event.
         lastEventTime_ = -1;
         StartCapture();
+        // Typing must reach no field meanwhile; the focus leaves any field it is in.
+        if (recordCheck_)
+            recordCheck_->setFocus();
     } else {
         StopCapture();
     }
+    UpdateKeyBlock();
 }
 
 void MacroRecordDlg::OnDelayMode(int mode)
@@ -401,7 +700,6 @@ void MacroRecordDlg::OnDelayMode(int mode)
     for (int i = 0; i < 3; ++i)
         if (delayChecks_[i])
             delayChecks_[i]->SetCheck(i == mode);
-    Save();
 }
 
 bool MacroRecordDlg::OnComboChanged(SEventArgs& args)
@@ -420,7 +718,6 @@ bool MacroRecordDlg::OnComboChanged(SEventArgs& args)
     } else {
         return false;
     }
-    Save();
     return true;
 }
 
@@ -431,13 +728,10 @@ bool MacroRecordDlg::OnEditChanged(SEventArgs& args)
         return false;
     const std::uint32_t value =
         std::uint32_t(settings::ParseSigned32(args.sender->GetWindowText().toStdString(), 10));
-    if (args.sender == repeatEdit_) {
+    if (args.sender == repeatEdit_)
         library_.repeat = value;
-        Save();
-    } else if (args.sender == delayEdit_ && library_.mode == 1) {
+    else if (args.sender == delayEdit_ && library_.mode == 1)
         library_.delay = value;
-        Save();
-    }
     return true;
 }
 
@@ -449,13 +743,17 @@ bool MacroRecordDlg::OnPageChanged(SEventArgs& args)
     const int p = change->uNewSel;
     if (p == 1) {
         StartCapture();
+        const QString why = CaptureUnavailable();
+        ShowHint(why.isEmpty() ? QString() : why);
     } else {
         StopCapture();
         if (p == 0 && captureStarted_ != 0)
             StartCapture();
+        if (!hint_.isEmpty() && hint_ == CaptureUnavailable())
+            ShowHint(QString());
     }
     library_.type = std::uint32_t(p);
-    Save();
+    UpdateKeyBlock();
     return true;
 }
 
@@ -482,10 +780,21 @@ void MacroRecordDlg::StopCapture()
 
 void MacroRecordDlg::SetCapturing(bool on)
 {
-    if (on == capturing_)
-        return;
     capturing_ = on;
-    if (on)
+}
+
+void MacroRecordDlg::UpdateKeyBlock()
+{
+    // Recording, or waiting for the single key: what is typed belongs to the macro, whatever
+    // the capture service does, and must not press a button or type into a field.
+    const int page = modeTab_ ? modeTab_->GetCurSel() : 0;
+    const bool recording = recordCheck_ && recordCheck_->IsChecked() && page == 0;
+    const bool waiting = page == 1 && capturing_ && CaptureUnavailable().isEmpty();
+    const bool block = !ended_ && (recording || waiting);
+    if (block == blockKeys_)
+        return;
+    blockKeys_ = block;
+    if (block)
         qApp->installEventFilter(this);
     else
         qApp->removeEventFilter(this);
@@ -493,15 +802,40 @@ void MacroRecordDlg::SetCapturing(bool on)
 
 bool MacroRecordDlg::eventFilter(QObject* watched, QEvent* event)
 {
-    // Keys typed while capturing are being recorded: they must not also press this
-    // dialog's buttons or type into its fields (they still reach the desktop otherwise).
     const QEvent::Type type = event->type();
-    if (capturing_ && (type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride)) {
+    if (blockKeys_
+        && (type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride
+            || type == QEvent::InputMethod)) {
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && widget->window() == this && filter_.IsIoOpen())
+        if (widget && widget->window() == this)
             return true;
     }
     return SHostDialog::eventFilter(watched, event);
+}
+
+void MacroRecordDlg::keyPressEvent(QKeyEvent* event)
+{
+    const bool plain = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
+    if (!blockKeys_ && plain) {
+        switch (event->key()) {
+        case Qt::Key_Escape:
+            End(IDCANCEL);
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            End(IDOK);
+            return;
+        case Qt::Key_Delete:
+            if (keyList_ && keyList_->isAncestorOf(focusWidget())) {
+                OnItemCommand(QStringLiteral("item_delete"));
+                return;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    SHostDialog::keyPressEvent(event);
 }
 
 void MacroRecordDlg::OnMacroGroupClicked(int index, const QString&)
@@ -512,6 +846,7 @@ void MacroRecordDlg::OnMacroGroupClicked(int index, const QString&)
     keyAdapter_.Bind(target);
     RefreshKeyList();
     library_.group = GroupSelection();
+    UpdateGroupUsers();
 }
 
 void MacroRecordDlg::ImportGroups()
@@ -530,14 +865,15 @@ void MacroRecordDlg::ImportGroups()
     }
     for (MacroGroup& imported : groups) {
         library_.AddGroup();
+        origins_.push_back(-1);
         MacroGroup* added = library_.Group(library_.GroupCount() - 1);
         if (!added)
             continue;
-        if (imported.Name().empty())
+        // An imported name that is empty or taken gets the new group's own.
+        if (groupAdapter_.IsNameTaken(library_.GroupCount() - 1, imported.Name()))
             imported.SetName(added->Name());
         *added = std::move(imported);
     }
-    Save();
     groupAdapter_.notifyDataSetChanged();
     library_.group = library_.GroupCount() - 1;
     if (groupList_) {
@@ -565,9 +901,148 @@ void MacroRecordDlg::ExportGroup()
                                                                   Tr(QStringLiteral("Macro files (*.xml)")));
     if (path.isEmpty())
         return;
+    // Import lists .xml files only: an export is always one.
+    QString target = path;
+    if (!target.endsWith(QStringLiteral(".xml"), Qt::CaseInsensitive))
+        target += QStringLiteral(".xml");
     QString error;
-    if (!MacroGroupFile::Write(*group, path, error))
-        SMessageBox(this, Tr(error), Tr(QStringLiteral("Export macro")), MB_OK | MB_ICONWARNING);
+    QString detail;
+    if (!MacroGroupFile::Write(*group, target, error, &detail)) {
+        QString text = Tr(error);
+        if (!detail.isEmpty())
+            text += QStringLiteral("\n") + detail;
+        SMessageBox(this, text, Tr(QStringLiteral("Export macro")), MB_OK | MB_ICONWARNING);
+    }
+}
+
+void MacroRecordDlg::SetUpStepEntry()
+{
+    stepKey_ = FindChildByName2<SComboBox>(QStringLiteral("cmb_step_key"));
+    stepState_ = FindChildByName2<SComboBox>(QStringLiteral("cmb_step_state"));
+    stepDelay_ = FindChildByName2<SWindow>(QStringLiteral("edit_step_delay"));
+    if (stepKey_) {
+        stepKey_->ResetContent();
+        for (const KeyNameEntry& entry : KeyNameTable::Entries()) {
+            if (entry.page == 0x07 && entry.usage < 4)
+                continue; // error codes of the keyboard page, not keys
+            QString name = QString::fromUtf8(entry.name.data(), qsizetype(entry.name.size())).trimmed();
+            // Media keys share some names with keyboard keys ("Mute", "Volume Up").
+            if (entry.page == 0x0C)
+                name += QStringLiteral(" (") + Tr(QStringLiteral("media")) + QLatin1Char(')');
+            stepKey_->AddString(name, qintptr(entry.Code()));
+        }
+        stepKey_->SetEditable(true);
+        if (QComboBox* combo = stepKey_->GetComboBox(); combo && combo->completer()) {
+            // Any part of the name finds the key: "arr" offers the four arrows.
+            combo->completer()->setFilterMode(Qt::MatchContains);
+            combo->completer()->setCaseSensitivity(Qt::CaseInsensitive);
+            combo->completer()->setCompletionMode(QCompleter::PopupCompletion);
+        }
+        stepKey_->SetCurSel(-1);
+        stepKey_->SetWindowText(QString());
+    }
+    if (stepState_)
+        stepState_->SetCurSel(0);
+    if (stepDelay_)
+        stepDelay_->SetWindowText(QString::number(library_.delay));
+    if (keyList_)
+        keyList_->SubscribeEvent(EVT_LV_SELCHANGED, Subscriber(&MacroRecordDlg::OnStepSelected, this), this);
+}
+
+std::uint32_t MacroRecordDlg::StepKeyCode() const
+{
+    if (!stepKey_)
+        return 0;
+    const QString text = stepKey_->GetWindowText().trimmed();
+    if (text.isEmpty())
+        return 0;
+    for (int i = 0; i < stepKey_->GetCount(); ++i)
+        if (stepKey_->GetLBText(i).compare(text, Qt::CaseInsensitive) == 0)
+            return std::uint32_t(stepKey_->GetItemData(i));
+    return 0;
+}
+
+bool MacroRecordDlg::OnStepSelected(SEventArgs& args)
+{
+    auto* change = args.As<EventLVSelChanged>();
+    const MacroItem* item = change ? keyAdapter_.Item(change->iNewSel) : nullptr;
+    if (!item)
+        return false;
+    // The selected step's values, ready to be changed.
+    if (stepKey_)
+        for (int i = 0; i < stepKey_->GetCount(); ++i)
+            if (std::uint32_t(stepKey_->GetItemData(i)) == item->code) {
+                stepKey_->SetCurSel(i);
+                stepKey_->SetWindowText(stepKey_->GetLBText(i));
+                break;
+            }
+    if (stepState_)
+        stepState_->SetCurSel(item->state == 1 ? 1 : 2);
+    if (stepDelay_)
+        stepDelay_->SetWindowText(QString::number(item->delay));
+    return false;
+}
+
+void MacroRecordDlg::OnStepCommand(const QString& name)
+{
+    MacroGroup* group = keyAdapter_.Group();
+    if (!group) {
+        ShowHint(Tr(QStringLiteral("Select the macro group the step belongs to (Add makes one).")));
+        return;
+    }
+    const std::uint32_t code = StepKeyCode();
+    if (code == 0) {
+        ShowHint(Tr(QStringLiteral("Choose the key of the step from the list: type part of its name.")));
+        if (stepKey_)
+            stepKey_->setFocus();
+        return;
+    }
+    std::int64_t delay = 0;
+    const QString delayText = stepDelay_ ? stepDelay_->GetWindowText() : QString();
+    if (KeyAndDelayAdapter::ScanDelay(delayText, delay) == KeyAndDelayAdapter::Scan::NoNumber || delay < 0) {
+        ShowHint(Tr(QStringLiteral("Type the delay after the step in milliseconds (0 or more).")));
+        if (stepDelay_)
+            stepDelay_->setFocus();
+        return;
+    }
+    const int state = stepState_ && stepState_->GetCurSel() >= 0 ? int(stepState_->GetItemData(stepState_->GetCurSel())) : 2;
+    const KeyNameEntry& entry = KeyNameTable::Find(code);
+    MacroItem item{code, 1, std::uint32_t(delay), std::string(entry.name)};
+    std::vector<MacroItem> steps;
+    if (state == 2) {
+        steps = {item, item};
+        steps[1].state = 0;
+    } else {
+        item.state = std::uint32_t(state);
+        steps = {item};
+    }
+
+    const int selected = keyList_ ? keyList_->GetSel() : -1;
+    int show = -1;
+    if (name == u"step_change") {
+        MacroItem* target = group->Item(selected);
+        if (!target) {
+            ShowHint(Tr(QStringLiteral("Select the step to change in the list.")));
+            return;
+        }
+        target->code = code;
+        target->name = item.name;
+        target->delay = item.delay;
+        if (state != 2)
+            target->state = item.state;
+        show = selected;
+    } else {
+        int at = name == u"step_insert" && selected >= 0 ? selected : group->ItemCount();
+        show = at;
+        for (const MacroItem& step : steps)
+            group->InsertItem(at++, step);
+    }
+    ShowHint(QString());
+    RefreshKeyList();
+    if (keyList_ && show >= 0) {
+        keyList_->SetSel(show);
+        keyList_->EnsureVisible(show);
+    }
 }
 
 int MacroRecordDlg::GroupSelection() const
@@ -582,7 +1057,3 @@ void MacroRecordDlg::RefreshKeyList(bool scrollToEnd)
         keyList_->SetScrollPos(1000000);
 }
 
-void MacroRecordDlg::Save()
-{
-    library_.Save();
-}

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "settings/KeyRecord.h"
+#include "settings/MacroConfig.h"
 #include "ui/framework/SHostDialog.h"
+#include "ui/macro/GroupEdit.h"
 #include "ui/macro/IOnMacroGroupClickedListener.h"
 #include "ui/macro/KeyAndDelayAdapter.h"
 #include "ui/macro/MacroGroupAdapter.h"
@@ -9,9 +12,13 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
+#include <string>
+#include <vector>
 
 class AppConfig;
-class MacroConfig;
+class QKeyEvent;
+class RecordConfig;
 class SComboBox;
 class SListView;
 class SMCListView;
@@ -24,6 +31,9 @@ class FilterChannel;
 // one other key, a media key or a key combination), the macro library with its groups and
 // steps, and recording of steps from the keyboard. Every choice lives in the library object,
 // which the dialog changes directly; the caller turns the result into the key's assignment.
+// The library is not saved while the dialog runs: Cancel (Escape, the close button) puts back
+// everything as it was when the dialog opened, OK and Delete leave the edits for the caller to
+// save once.
 //
 // While it exists the dialog is the filter channel's first listener and takes every key
 // event, so the main window plays nothing meanwhile. Key events reach it as posted
@@ -47,6 +57,23 @@ public:
 
     void OnMacroGroupClicked(int index, const QString& name) override;
 
+    // Before the dialog runs: the clicked key's own record (null: the key has none, and the
+    // dialog opens on the last choice), and the records that tell which keys use a group.
+    void SetAssignment(const KeyRecord* record);
+    void SetRecords(const RecordConfig* records) { records_ = records; }
+
+    // After OK or Delete: whether the choices and groups are as the dialog opened on them,
+    // and what happened to each group that existed then (for the keys that play it).
+    bool Unchanged() const { return unchanged_; }
+    const std::vector<GroupEdit>& GroupEdits() const { return groupEdits_; }
+
+    // What keeps OK from assigning the current choice; empty when it is complete.
+    QString MissingChoice() const;
+    // The line under the pages: what the dialog has to say about the current state.
+    QString HintText() const;
+    // Whether the dialog keeps the keyboard's keys from its own controls now.
+    bool BlocksKeys() const { return blockKeys_; }
+
     // Tests answer the import and export file dialogs with it: called with true for a file to
     // save, false for one to open; an empty path cancels. Empty function: the real dialogs.
     using FileResponder = std::function<QString(bool save)>;
@@ -63,9 +90,26 @@ protected:
     bool ProcessWindowMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
     bool OnFireEvent(SEventArgs& args) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void OnInitDialog();
+    void End(int code);
+    void ApplyAssignment();
+    void TellDuplicatesApart();
+    std::vector<GroupEdit> ComputeGroupEdits() const;
+    // Why keys cannot be captured now; empty when the capture service works.
+    QString CaptureUnavailable() const;
+    void ShowHint(const QString& text);
+    void UpdateKeyBlock();
+    void UpdateGroupUsers();
+    QStringList KeysUsing(const std::string& group) const;
+    void DeleteSelectedGroup();
+    void OnRenameRefused(int index, bool empty);
+    void SetUpStepEntry();
+    void OnStepCommand(const QString& name);
+    bool OnStepSelected(SEventArgs& args);
+    std::uint32_t StepKeyCode() const;
     LRESULT OnKeyEvent(std::uint32_t code, bool pressed, std::int64_t timeUs);
     bool OnCommand(SEventArgs& args);
     bool OnRecordCheck(SEventArgs& args);
@@ -82,7 +126,6 @@ private:
     void SetCapturing(bool on);
     int GroupSelection() const;
     void RefreshKeyList(bool scrollToEnd = false);
-    void Save();
 
     SListView* groupList_ = nullptr;
     SMCListView* keyList_ = nullptr;
@@ -104,5 +147,22 @@ private:
     HidUsbFilter::FilterChannel& filter_;
     const AppConfig& config_;
     int captureStarted_ = 0;
-    bool capturing_ = false; // the dialog keeps the keyboard's keys from its own controls
+    bool capturing_ = false; // the daemon reports every key for the dialog
+    bool blockKeys_ = false; // the dialog keeps the keyboard's keys from its own controls
+
+    std::optional<MacroConfig::SaveHold> hold_;
+    MacroConfig::State before_;  // as the dialog found the library
+    MacroConfig::State opened_;  // as the dialog showed it first (the key's own assignment)
+    std::vector<int> origins_;   // per group: its index in before_, -1 for a group added here
+    std::optional<KeyRecord> assignment_;
+    const RecordConfig* records_ = nullptr;
+    std::vector<GroupEdit> groupEdits_;
+    bool unchanged_ = false;
+    bool ended_ = false;
+    SWindow* hintText_ = nullptr;
+    SComboBox* stepKey_ = nullptr;
+    SComboBox* stepState_ = nullptr;
+    SWindow* stepDelay_ = nullptr;
+    SWindow* groupUsersText_ = nullptr;
+    QString hint_;
 };

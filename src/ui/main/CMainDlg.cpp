@@ -289,17 +289,8 @@ int CMainDlg::OnKeyEvent(uint8_t page, uint16_t usage, bool pressed)
 
 void CMainDlg::RefreshKeyMarks()
 {
-    if (!keyboardImage)
-        return;
-    for (const KeyRecord& record : settings_.records.Records()) {
-        const int usage = record.code & 0xFFFF;
-        keyboardImage->SetChecked(usage, 1);
-        QString label = QString::fromStdString(record.name);
-        if (!record.group.empty())
-            label += QStringLiteral(" : ") + Tr(QString::fromStdString(record.group));
-        keyboardImage->SetLabel(usage, label);
-    }
-    keyboardImage->Invalidate();
+    if (keyboardImage)
+        KeyAssignment::ShowRecords(*keyboardImage, settings_.records, settings_.macros);
 }
 
 bool CMainDlg::IsConfigured(const std::string& path) const
@@ -446,7 +437,8 @@ int CMainDlg::OnCoordButtonClick(int id, const QString& name, int phase, unsigne
 {
     if (phase == 1 && hid.IsOpen())
         OnKeyClicked(id, name);
-    return 0;
+    // Handled: the marks show the assignments, so a press on the picture changes none.
+    return phase == 0 ? 1 : 0;
 }
 
 void CMainDlg::OnKeyClicked(int usage, const QString& name)

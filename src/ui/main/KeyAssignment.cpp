@@ -14,6 +14,7 @@
 namespace {
 
 constexpr size_t kCaptureEntries = 256;
+constexpr int kAllKeys = 0x7FFFFFFF;
 
 QString Tr(const QString& source)
 {
@@ -37,22 +38,34 @@ int KeyAssignment::Run(CoordButtonImage& picture, QWidget* parent, int usage, co
     const int triggerCode = button.va * 65536 + button.id;
     editKeys_[usage] = name;
 
+    const KeyRecord* existing = nullptr;
+    for (const KeyRecord& record : records_.Records())
+        if (record.code == triggerCode) {
+            existing = &record;
+            break;
+        }
+
     int result = 0;
     {
         auto dialog = std::make_unique<MacroRecordDlg>(filter_, library_, editKeys_, config_);
+        dialog->SetAssignment(existing);
+        dialog->SetRecords(&records_);
         keyDialog_ = dialog.get();
         result = dialog->DoModal(parent);
         // The daemon forgets the keys it saw held while the dialog had them.
         filter_.SendZeroWord();
-        if (result == IDOK)
-            Assign(picture, usage, triggerCode, name);
-        else if (result == kDeleteResult)
-            Remove(picture, usage, triggerCode);
+        if (result == IDOK) {
+            // OK on a key's own assignment, untouched, changes nothing at all.
+            if (!(existing && dialog->Unchanged()))
+                Assign(triggerCode, name, dialog->GroupEdits());
+        } else if (result == kDeleteResult) {
+            Remove(triggerCode, dialog->GroupEdits());
+        }
         dialog->DestroyWindow();
     }
     keyDialog_ = nullptr;
     editKeys_.clear();
-    picture.Invalidate();
+    ShowRecords(picture, records_, library_);
     return result;
 }
 
@@ -115,32 +128,79 @@ bool KeyAssignment::BuildRecord(const MacroConfig& library, const AppConfig& con
     return true;
 }
 
-void KeyAssignment::Assign(CoordButtonImage& picture, int usage, int triggerCode, const QString& name)
+void KeyAssignment::Assign(int triggerCode, const QString& name, const std::vector<GroupEdit>& edits)
 {
-    if (usage != 0) {
-        picture.SetChecked(usage, 1);
-        KeyRecord record;
-        if (BuildRecord(library_, config_, triggerCode, name, record)) {
-            QString label = name;
-            if (!record.group.empty())
-                label += QStringLiteral(" : ") + Tr(QString::fromStdString(record.group));
-            picture.SetLabel(usage, label);
-            records_.Upsert(record);
-            records_.Save();
-            SendCaptureList();
-        }
+    // Other keys follow the groups' edits first: the new record already names a group as it is now.
+    const int followed = ApplyGroupEdits(records_, edits);
+    KeyRecord record;
+    const bool built = BuildRecord(library_, config_, triggerCode, name, record);
+    if (built)
+        records_.Upsert(record);
+    if (built || followed > 0) {
+        records_.Save();
+        SendCaptureList();
     }
+    library_.Save();
+}
+
+void KeyAssignment::Remove(int triggerCode, const std::vector<GroupEdit>& edits)
+{
+    records_.Remove(triggerCode);
+    ApplyGroupEdits(records_, edits);
+    records_.Save();
     library_.Save();
     SendCaptureList();
 }
 
-void KeyAssignment::Remove(CoordButtonImage& picture, int usage, int triggerCode)
+QString KeyAssignment::LabelOf(const KeyRecord& record, const MacroConfig& library)
 {
-    records_.Remove(triggerCode);
-    picture.SetLabel(usage, QString());
-    picture.SetChecked(usage, 0);
-    records_.Save();
-    SendCaptureList();
+    QString label = QString::fromStdString(record.name);
+    if (!record.group.empty())
+        label += QStringLiteral(" : ") + Tr(QString::fromStdString(record.group));
+    if (record.type == 0) {
+        bool found = false;
+        for (const MacroGroup& group : library.Groups())
+            found = found || group.Name() == record.group;
+        if (!found)
+            label += QStringLiteral(" (") + Tr(QStringLiteral("macro deleted, plays its last copy")) + QLatin1Char(')');
+    }
+    return label;
+}
+
+void KeyAssignment::ShowRecords(CoordButtonImage& picture, const RecordConfig& records, const MacroConfig& library)
+{
+    picture.SetChecked(kAllKeys, 0);
+    picture.SetLabel(kAllKeys, QString());
+    for (const KeyRecord& record : records.Records()) {
+        const int usage = record.code & 0xFFFF;
+        picture.SetChecked(usage, 1);
+        picture.SetLabel(usage, LabelOf(record, library));
+    }
+    picture.Invalidate();
+}
+
+int KeyAssignment::ApplyGroupEdits(RecordConfig& records, const std::vector<GroupEdit>& edits)
+{
+    // Matched against the records as they are before any change, so two groups that swap
+    // names do not pass their keys on twice.
+    std::vector<KeyRecord> changed;
+    for (const KeyRecord& record : records.Records()) {
+        if (record.type != 0)
+            continue;
+        for (const GroupEdit& edit : edits) {
+            if (edit.before != record.group || !edit.after)
+                continue;
+            KeyRecord updated = record;
+            updated.group = edit.after->Name();
+            updated.items = edit.after->Items();
+            if (updated.group != record.group || updated.items != record.items)
+                changed.push_back(std::move(updated));
+            break;
+        }
+    }
+    for (const KeyRecord& record : changed)
+        records.Upsert(record);
+    return int(changed.size());
 }
 
 std::vector<std::uint32_t> KeyAssignment::CaptureCodes(const RecordConfig& records)

@@ -5,6 +5,8 @@
 #include <map>
 #include <vector>
 
+#include "ui/macro/GroupEdit.h"
+
 class AppConfig;
 class CoordButtonImage;
 class MacroConfig;
@@ -38,13 +40,23 @@ public:
     static bool BuildRecord(const MacroConfig& library, const AppConfig& config, int triggerCode,
                             const QString& keyName, KeyRecord& record);
 
+    // Marks and labels on PICTURE exactly the keys RECORDS assign: the picture never remembers
+    // a mark of its own. A key whose macro group is gone says so in its label (its tooltip).
+    static void ShowRecords(CoordButtonImage& picture, const RecordConfig& records, const MacroConfig& library);
+    static QString LabelOf(const KeyRecord& record, const MacroConfig& library);
+
+    // Every macro record that plays a group in EDITS gets that group's new steps and name; a
+    // deleted group's keys keep playing their last copy. Returns how many records changed
+    // (none is saved).
+    static int ApplyGroupEdits(RecordConfig& records, const std::vector<GroupEdit>& edits);
+
     // The capture list of RECORDS: their trigger codes in the store's order, at most the 256
     // the capture daemon takes.
     static std::vector<std::uint32_t> CaptureCodes(const RecordConfig& records);
 
 private:
-    void Assign(CoordButtonImage& picture, int usage, int triggerCode, const QString& name);
-    void Remove(CoordButtonImage& picture, int usage, int triggerCode);
+    void Assign(int triggerCode, const QString& name, const std::vector<GroupEdit>& edits);
+    void Remove(int triggerCode, const std::vector<GroupEdit>& edits);
     void SendCaptureList();
 
     HidUsbFilter::FilterChannel& filter_;

@@ -20,7 +20,6 @@
 namespace {
 
 constexpr int kLatestFirmware = 256;
-constexpr int kAllKeys = 0x7FFFFFFF;
 
 } // namespace
 
@@ -88,25 +87,38 @@ void MaintenanceActions::FirmwareMenuItem()
 
 bool MaintenanceActions::FactoryRestore()
 {
-    if (SMessageBox(owner_, Tr(QStringLiteral("All settings will be restored, are you sure you want to continue?")),
+    if (SMessageBox(owner_,
+                    Tr(QStringLiteral("Restore the factory settings? The lighting and the side light go back to their "
+                                      "defaults, and every key assignment and every macro is deleted. This cannot be undone.")),
                     Tr(QStringLiteral("Warning")), MB_OKCANCEL | MB_ICONQUESTION)
         != IDOK)
         return false;
     // The keyboard disconnects while it resets; that must not end the program.
     restoring_ = 1;
-    settings_.macros.Reset();
-    settings_.records.Clear();
-    settings_.effects.Reset();
-    settings_.sideModes.Reset();
     if (keyActions_)
         keyActions_->StopPlayback();
+    // Memory and files alike, so a restart shows the same state.
+    settings_.macros.Reset();
+    bool saved = settings_.macros.Save();
+    saved = settings_.records.Clear() && saved;
+    saved = settings_.effects.Reset() && saved;
+    saved = settings_.sideModes.Reset() && saved;
     filter_.SendCaptureList(KeyAssignment::CaptureCodes(settings_.records));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     lighting_.LoadSideControls(true);
     lighting_.LoadEffectControls(true);
     if (keyboardImage_)
-        keyboardImage_->SetChecked(kAllKeys, 0);
-    settings_.records.Clear();
+        KeyAssignment::ShowRecords(*keyboardImage_, settings_.records, settings_.macros);
     keyboard_.SendFactoryReset();
+    if (saved)
+        SMessageBox(owner_,
+                    Tr(QStringLiteral("The factory settings are restored: lighting, side light, key assignments and "
+                                      "macros.")),
+                    Tr(QStringLiteral("Restore factory settings")), MB_OK | MB_ICONINFORMATION);
+    else
+        SMessageBox(owner_,
+                    Tr(QStringLiteral("The factory settings are restored for this session, but not every settings "
+                                      "file could be written: check that the settings folder is writable, then restore again.")),
+                    Tr(QStringLiteral("Restore factory settings")), MB_OK | MB_ICONWARNING);
     return true;
 }

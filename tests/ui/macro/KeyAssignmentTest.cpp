@@ -9,6 +9,7 @@
 #include "settings/RecordConfig.h"
 #include "ui/controls/CoordButtonImage.h"
 #include "ui/framework/SComboBox.h"
+#include "ui/framework/SMessageBox.h"
 #include "ui/framework/STabCtrl.h"
 #include "ui/main/KeyAssignment.h"
 
@@ -256,15 +257,56 @@ private slots:
         QVERIFY(rig.daemon->WaitUntil([&] { return rig.ZeroWords() >= 1; }));
     }
 
-    void okWithAChoiceThatNamesNothingMarksTheKeyOnly()
+    void okWithAChoiceThatNamesNothingIsRefused()
     {
         Rig rig;
         rig.library.type = 0; // no macro groups exist
-        QCOMPARE(rig.Click(kF1, [](SHostDialog* d) { Rig::Press(d, "btnOK"); }), 1);
+        QString said;
+        SetMessageBoxResponder([&](const QString& text, const QString&, UINT) {
+            said = text;
+            return IDOK;
+        });
+        QCOMPARE(rig.Click(kF1, [](SHostDialog* d) {
+            Rig::Press(d, "btnOK"); // refused: the dialog stays open
+            Rig::Press(d, "btnCancel");
+        }), 2);
+        SetMessageBoxResponder(nullptr);
+        QVERIFY(said.contains(QStringLiteral("Choose the macro group")));
         QVERIFY(rig.records.Records().empty());
-        QCOMPARE(rig.Button(kF1).checked, 1);
+        QCOMPARE(rig.Button(kF1).checked, 0);
         QCOMPARE(rig.Button(kF1).label, QString());
-        QVERIFY(!rig.SavedFile().isEmpty());
+        QVERIFY(rig.SavedFile().isEmpty());
+    }
+
+    // Records follow the edits of the groups they play, matched against the names they had.
+    void groupEditsReachTheRecordsThatPlayThem()
+    {
+        RecordConfig records;
+        auto macro = [](int code, const char* group, std::uint32_t step) {
+            KeyRecord r;
+            r.code = code;
+            r.type = 0;
+            r.group = group;
+            r.items = {{step, 1, 0, ""}};
+            return r;
+        };
+        records.Upsert(macro(1, "A", 1));
+        records.Upsert(macro(2, "B", 2));
+        records.Upsert(macro(3, "Gone", 3));
+        KeyRecord media = macro(4, "A", 4);
+        media.type = 2; // names an "A" that is no macro
+        records.Upsert(media);
+        MacroGroup nowB("B"), nowA("A");
+        nowB.AppendItem(10, 1, 0, "");
+        nowA.AppendItem(20, 1, 0, "");
+        // A and B swap names (and steps); Gone is deleted.
+        const std::vector<GroupEdit> edits = {{"A", nowB}, {"B", nowA}, {"Gone", std::nullopt}};
+        QCOMPARE(KeyAssignment::ApplyGroupEdits(records, edits), 2);
+        const auto& r = records.Records();
+        QCOMPARE(std::tie(r[0].group, r[0].items[0].code), std::make_tuple(std::string("B"), 10u));
+        QCOMPARE(std::tie(r[1].group, r[1].items[0].code), std::make_tuple(std::string("A"), 20u));
+        QCOMPARE(std::tie(r[2].group, r[2].items[0].code), std::make_tuple(std::string("Gone"), 3u));
+        QCOMPARE(r[3].items[0].code, 4u);
     }
 };
 

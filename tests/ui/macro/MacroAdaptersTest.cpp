@@ -33,7 +33,7 @@ private slots:
         QVERIFY(!rig.dialog->KeyAdapter().Item(0));
     }
 
-    void typingAGroupNameRenamesAndSaves()
+    void typingAGroupNameRenames()
     {
         DialogRig rig;
         rig.AddGroup("first", 0);
@@ -51,7 +51,7 @@ private slots:
         QVERIFY(!QFile::exists(rig.LibraryPath()));
         static_cast<SEdit*>(name)->GetEditor()->setText(QStringLiteral("Typing"));
         QCOMPARE(rig.library.Group(1)->Name(), std::string("Typing"));
-        QVERIFY(rig.SavedFile().contains("name=\"Typing\""));
+        QVERIFY(!QFile::exists(rig.LibraryPath())); // written when the dialog ends with OK
         QCOMPARE(rig.library.Group(0)->Name(), std::string("first"));
     }
 
@@ -88,7 +88,7 @@ private slots:
         QCOMPARE(RowChild(keys, 0, "key_name")->GetWindowText(), QStringLiteral("Volume Up"));
         QCOMPARE(RowChild(keys, 0, "key_state")->GetWindowText(), QStringLiteral("key down"));
         QCOMPARE(RowChild(keys, 0, "key_delay")->GetWindowText(), QStringLiteral("25"));
-        QCOMPARE(RowChild(keys, 1, "key_state")->GetWindowText(), QStringLiteral("replace"));
+        QCOMPARE(RowChild(keys, 1, "key_state")->GetWindowText(), QStringLiteral("key up"));
     }
 
     void typedDelays_data()

@@ -1,11 +1,16 @@
 // Not a test: shows the key dialog with a sample library for scripts/screenshot-macro.
-//   macro_dialog_demo [--lang cn] [--page N] [--recorded]
+//   macro_dialog_demo [--lang cn] [--page N] [--recorded] [--assigned] [--step]
+// --assigned opens on F1's own assignment (the recorded group, played while held), --step
+// fills the add-step controls and selects a step.
 
 #include "driver/FilterChannel.h"
 #include "settings/AppConfig.h"
 #include "settings/MacroConfig.h"
 #include "ui/controls/ControlRegistration.h"
+#include "settings/KeyRecord.h"
 #include "ui/framework/SApplication.h"
+#include "ui/framework/SComboBox.h"
+#include "ui/framework/SMCListView.h"
 #include "ui/framework/SNamedIds.h"
 #include "ui/framework/SResProviderFiles.h"
 #include "ui/framework/STranslatorMgr.h"
@@ -65,5 +70,27 @@ int main(int argc, char** argv)
     HidUsbFilter::FilterChannel channel(QDir(dir.path()).filePath(QStringLiteral("none.sock")).toStdString());
     MacroRecordDlg::EditKeys keys{{0x3A, QStringLiteral("F1")}};
     MacroRecordDlg dialog(channel, library, keys, config);
+    KeyRecord assigned;
+    if (args.contains(QStringLiteral("--assigned")) && library.Group(1)) {
+        library.type = 2; // the last choice, which the key's own assignment replaces
+        assigned.code = 0x7003A;
+        assigned.type = 0;
+        assigned.play = 3;
+        assigned.repeat = 1;
+        assigned.name = "F1";
+        assigned.group = library.Group(1)->Name();
+        assigned.items = library.Group(1)->Items();
+        dialog.SetAssignment(&assigned);
+    }
+    if (args.contains(QStringLiteral("--step"))) {
+        SHostDialog::SetModalHook([](SHostDialog* d) {
+            if (auto* steps = d->FindChildByName2<SMCListView>(QStringLiteral("key_info")))
+                steps->SetSel(4);
+            if (auto* key = d->FindChildByName2<SComboBox>(QStringLiteral("cmb_step_key")))
+                key->SetWindowText(QStringLiteral("Left Shift"));
+            if (auto* state = d->FindChildByName2<SComboBox>(QStringLiteral("cmb_step_state")))
+                state->SetCurSel(0);
+        });
+    }
     return dialog.DoModal() >= 0 ? 0 : 1;
 }

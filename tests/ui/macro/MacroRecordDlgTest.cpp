@@ -17,6 +17,15 @@ namespace {
 
 constexpr std::uint32_t kA = 0x00070004, kB = 0x00070005;
 
+// A capture daemon behind the rig's channel, connected: recording needs a working service.
+std::unique_ptr<FakeFilterDaemon> ServeCapture(DialogRig& rig)
+{
+    auto daemon = std::make_unique<FakeFilterDaemon>(rig.socketPath);
+    rig.channel->OpenDevice();
+    daemon->WaitUntil([&] { return rig.channel->IsIoOpen(); });
+    return daemon;
+}
+
 LPARAM KeyParam(bool pressed, std::int64_t timeUs)
 {
     return LPARAM(pressed ? 1 : 0) | LPARAM(timeUs << 1);
@@ -68,12 +77,13 @@ private slots:
         rig.library.media = 2;
         rig.library.play = 1;
         rig.keys = {{0x3B, QStringLiteral("F2")}, {0x3A, QStringLiteral("F1")}};
+        const QByteArray saved = rig.SavedFile();
         rig.Open();
         QCOMPARE(rig.library.group, 0);
         QCOMPARE(rig.Find<SListView>("macro_group")->GetSel(), 0);
         QCOMPARE(rig.dialog->KeyAdapter().getCount(), 2);
         QCOMPARE(rig.library.mode, 0u);
-        QVERIFY(rig.SavedFile().contains("mode=\"0\""));
+        QCOMPARE(rig.SavedFile(), saved); // corrected in memory; written by OK
         QCOMPARE(rig.Find("text_recording_keys")->GetWindowText(), QStringLiteral("F1,F2"));
         QCOMPARE(rig.Find("edit_single_key")->GetWindowText(), QStringLiteral("Volume Up"));
         QCOMPARE(rig.Find<SComboBox>("cmb_media_keys")->GetCount(), 3);
@@ -141,7 +151,7 @@ private slots:
         QCOMPARE(rig.library.GroupCount(), 1);
         QCOMPARE(rig.library.group, 0);
         QCOMPARE(groups->GetSel(), 0);
-        QVERIFY(rig.SavedFile().contains("Group 0"));
+        QVERIFY(rig.SavedFile().isEmpty()); // nothing is written while the dialog runs
 
         // Deleting the last group leaves an empty key list bound to nothing.
         rig.library.Group(0)->AppendItem(kA, 1, 0, "A");
@@ -189,6 +199,7 @@ private slots:
     void recordCheckNeedsASelectedGroup()
     {
         DialogRig rig;
+        auto daemon = ServeCapture(rig);
         rig.Open();
         SWindow* check = rig.Find("chk_macro_record");
         rig.Toggle(check);
@@ -238,7 +249,7 @@ private slots:
         QCOMPARE(rig.library.mode, mode);
         QCOMPARE(!edit->IsDisabled(), editEnabled);
         QCOMPARE(edit->GetWindowText(), editText);
-        QVERIFY(rig.SavedFile().contains(QByteArray("mode=\"") + QByteArray::number(mode) + "\""));
+        QVERIFY(rig.SavedFile().isEmpty());
         int checked = 0;
         for (const char* name : {"chk_macro_realy_delay", "chk_macro_fixed_delay", "chk_macro_no_delay"})
             checked += rig.Find(name)->IsChecked() ? 1 : 0;
@@ -271,19 +282,20 @@ private slots:
         rig.Find("edit_macro_delay_time")->SetWindowText(text);
         QCOMPARE(rig.library.repeat, value);
         QCOMPARE(rig.library.delay, value);
-        QVERIFY(rig.SavedFile().contains(QByteArray("repeat=\"") + QByteArray::number(value) + "\""));
+        QVERIFY(rig.SavedFile().isEmpty());
     }
 
     void pagesSwitchTheMonitor()
     {
         DialogRig rig;
+        auto daemon = ServeCapture(rig);
         rig.AddGroup("g", 0);
         rig.Open();
         auto* tab = rig.Find<STabCtrl>("tab_macro_mode_selection");
         tab->SetCurSel(1);
         QVERIFY(rig.channel->IsMonitorRunning());
         QCOMPARE(rig.library.type, 1u);
-        QVERIFY(rig.SavedFile().contains("type=\"1\""));
+        QVERIFY(!rig.SavedFile().contains("type=\"1\""));
         tab->SetCurSel(2);
         QVERIFY(!rig.channel->IsMonitorRunning());
         tab->SetCurSel(0); // recording was never switched on
@@ -313,6 +325,7 @@ private slots:
         QFETCH(unsigned, mode);
         QFETCH(QList<std::uint32_t>, delays);
         DialogRig rig;
+        auto daemon = ServeCapture(rig);
         rig.AddGroup("g", 0);
         rig.library.mode = mode;
         rig.library.delay = 50;
@@ -342,6 +355,7 @@ private slots:
     void recordingAfterEarlierStepsKeepsTheirLastPause()
     {
         DialogRig rig;
+        auto daemon = ServeCapture(rig);
         rig.AddGroup("g", 2); // the last step has delay 10
         rig.Open();
         rig.Toggle(rig.Find("chk_macro_record"));
@@ -447,7 +461,7 @@ private slots:
         QCOMPARE(rig.library.GroupCount(), 2);
         const MacroGroup* a = rig.library.Group(0);
         const MacroGroup* b = rig.library.Group(1);
-        QCOMPARE(b->Name(), a->Name());
+        QCOMPARE(b->Name(), std::string("Group 1")); // the name is taken: a fresh one
         QCOMPARE(b->ItemCount(), 4);
         for (int i = 0; i < 4; ++i) {
             QCOMPARE(b->Item(i)->code, a->Item(i)->code);
@@ -455,10 +469,45 @@ private slots:
             QCOMPARE(b->Item(i)->delay, a->Item(i)->delay);
             QCOMPARE(b->Item(i)->name, a->Item(i)->name);
         }
-        // The imported group is selected, shown and saved.
+        // The imported group is selected and shown; OK saves it.
         QCOMPARE(rig.library.group, 1);
         QCOMPARE(rig.dialog->KeyAdapter().getCount(), 4);
+        QCOMPARE(rig.SavedFile().count("<group "), 1);
+        rig.Click("btnOK");
+        rig.library.Save();
         QCOMPARE(rig.SavedFile().count("<group "), 2);
+    }
+
+    // The program's own library imports (its groups); an export gets the suffix Import lists,
+    // and a failed one says why.
+    void ownLibraryImportsAndExportsAreXmlFiles()
+    {
+        DialogRig rig;
+        rig.AddGroup("mine", 2);
+        rig.library.Save();
+        rig.Open();
+        MacroRecordDlg::SetFileResponder([&](bool) { return rig.LibraryPath(); });
+        rig.Click("groupImport");
+        QCOMPARE(rig.library.GroupCount(), 2);
+        QCOMPARE(rig.library.Group(1)->ItemCount(), 2);
+
+        const QString bare = rig.dir.filePath(QStringLiteral("out"));
+        MacroRecordDlg::SetFileResponder([&](bool) { return bare; });
+        rig.Click("groupExport");
+        QVERIFY(QFile::exists(bare + QStringLiteral(".xml")));
+        QVERIFY(!QFile::exists(bare));
+
+        QString shown;
+        SetMessageBoxResponder([&](const QString& text, const QString&, UINT) {
+            shown = text;
+            return IDOK;
+        });
+        MacroRecordDlg::SetFileResponder([&](bool) { return rig.dir.filePath(QStringLiteral("no/such/folder/x.xml")); });
+        rig.Click("groupExport");
+        MacroRecordDlg::SetFileResponder({});
+        SetMessageBoxResponder([](const QString&, const QString&, UINT) { return IDOK; });
+        QVERIFY(shown.startsWith(QStringLiteral("The macro could not be written to this file.\n")));
+        QVERIFY(shown.size() > 50); // the system's reason follows
     }
 
     void refusedImportsChangeNothing_data()
@@ -472,7 +521,18 @@ private slots:
         QTest::newRow("bad state") << QByteArray("<macro><group name=\"x\"><item code=\"458756\" state=\"7\" delay=\"0\" name=\"A\"/></group></macro>")
                                    << "This macro file has a step that is not a key press or release.";
         QTest::newRow("not a number") << QByteArray("<macro><group name=\"x\"><item code=\"-4\" state=\"1\" delay=\"0\"/></group></macro>")
-                                      << "This macro file has a step that is not a key press or release.";
+                                      << "This macro file has a step without a valid key code.";
+        QTest::newRow("negative delay") << QByteArray("<macro><group name=\"x\"><item code=\"4\" state=\"1\" delay=\"-5\"/></group></macro>")
+                                        << "This macro file has a step with a negative delay.";
+        QTest::newRow("delay in words") << QByteArray("<macro><group name=\"x\"><item code=\"4\" state=\"1\" delay=\"soon\"/></group></macro>")
+                                        << "This macro file has a step whose delay is not a number of milliseconds.";
+        {
+            QByteArray many = "<macro>";
+            for (int i = 0; i < 257; ++i)
+                many += "<group name=\"g" + QByteArray::number(i) + "\"/>";
+            QTest::newRow("257 groups") << many + "</macro>"
+                                        << "This macro file has more than 256 groups; import at most 256 at a time.";
+        }
         QTest::newRow("too large") << QByteArray(int(MacroGroupFile::kMaxFileBytes) + 1, ' ')
                                    << "This file is too large for a macro.";
     }

@@ -126,7 +126,8 @@ void MainWindowTest::initialisationReadsVersionMarksKeysAndLoadsLighting()
     CoordButton key;
     QVERIFY(w.KeyboardImage()->GetButton(4, &key));
     QCOMPARE(key.checked, 1);
-    QCOMPARE(key.label, QStringLiteral("A : Copy"));
+    // The record's group is not in the (empty) library: the key says it plays its last copy.
+    QCOMPARE(key.label, QStringLiteral("A : Copy (macro deleted, plays its last copy)"));
     QVERIFY(w.KeyboardImage()->GetButton(0x3a, &key));
     QCOMPARE(key.checked, 1);
     QCOMPARE(key.label, QStringLiteral("F1")); // no group: the name alone
@@ -406,7 +407,7 @@ void MainWindowTest::restoreCancelledChangesNothing()
 
     Command(w, "btn_restore_factory");
     QCOMPARE(int(f.messageBoxes.size()), 1);
-    QCOMPARE(f.messageBoxes[0].text, QStringLiteral("All settings will be restored, are you sure you want to continue?"));
+    QVERIFY(f.messageBoxes[0].text.contains(QStringLiteral("every key assignment and every macro is deleted")));
     QCOMPARE(w.Restoring(), 0);
     QCOMPARE(f.ReadFile("record.xml"), records);
     QCOMPARE(f.ReadFile("ledeffect.xml"), effects);
