@@ -20,7 +20,7 @@ void GalleryStepAdapter::getView(int position, SWindow* itemWindow, pugi::xml_no
     if (SWindow* w = itemWindow->FindChildByName(QStringLiteral("col2")))
         w->SetWindowText(s.name);
     if (SWindow* w = itemWindow->FindChildByName(QStringLiteral("col3")))
-        w->SetWindowText(s.down ? QStringLiteral("key down") : QStringLiteral("replace"));
+        w->SetWindowText(s.down ? QStringLiteral("key down") : QStringLiteral("key up"));
     if (SWindow* w = itemWindow->FindChildByName(QStringLiteral("col4")))
         w->SetWindowText(QString::number(s.delay));
 }
