@@ -66,4 +66,16 @@ DevconArguments ParseArguments(const std::vector<std::string>& argv)
     return result;
 }
 
+std::string ProductConfigPath(const std::string& devconFolder)
+{
+    std::string folder = devconFolder;
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    const size_t slash = folder.rfind('/');
+    const std::string name = slash == std::string::npos ? folder : folder.substr(slash + 1);
+    if (name == "kbcompanion")
+        return folder + "/../../share/kbcompanion/config.xml";
+    return folder + "/../../config.xml";
+}
+
 } // namespace devcon

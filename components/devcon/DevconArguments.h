@@ -25,4 +25,9 @@ bool SameHardwareId(const std::string& a, const std::string& b);
 
 inline constexpr char kVirtualDeviceId[] = "root\\vhidev";
 
+// The program's config.xml, which names the keyboard, for devcon in DEVCON_FOLDER: in a build
+// two folders up, beside the program (bin/driver/<arch>/); installed (PREFIX/libexec/kbcompanion)
+// in the data folder PREFIX/share/kbcompanion, where the package puts it.
+std::string ProductConfigPath(const std::string& devconFolder);
+
 } // namespace devcon

@@ -1,6 +1,7 @@
 // devcon: installs and removes the virtual HID device by starting and stopping the daemons
 // beside it. Called by the program at start-up when the device is missing, and by people.
 #include "Devcon.h"
+#include "DevconArguments.h"
 #include "LinuxDevconSystem.h"
 #include "settings/AppConfig.h"
 
@@ -36,11 +37,10 @@ int main(int argc, char** argv)
     const std::vector<std::string> args(argv + 1, argv + argc);
     const auto arguments = devcon::ParseArguments(args);
 
-    // The program's folder is two levels up (driver/<arch>/), with config.xml in it.
     const std::string folder = ExecutableFolder();
     std::string vid, pid;
     AppConfig config;
-    if (config.LoadFile(folder + "/../../config.xml") && config.vid > 0) {
+    if (config.LoadFile(devcon::ProductConfigPath(folder)) && config.vid > 0) {
         vid = Hex4(config.vid);
         pid = Hex4(config.pid);
     }

@@ -2,9 +2,8 @@
 
 #include "platform/SafeFileReader.h"
 
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace devcon {
 
@@ -21,7 +20,8 @@ std::string Trim(const std::string& s)
 
 bool ValidName(const std::string& name)
 {
-    if (name.empty() || name.size() > 32)
+    // A letter first: a name is also a pid file's and, in messages, a word that must not read as an option.
+    if (name.empty() || name.size() > 32 || name[0] < 'a' || name[0] > 'z')
         return false;
     for (char c : name)
         if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_'))
@@ -29,19 +29,74 @@ bool ValidName(const std::string& name)
     return true;
 }
 
-// The daemon options an installation file may pass. The file is not trusted like devcon
-// itself (it may lie in a folder the user can write), so nothing in it may name a path:
-// devcon, running as root, would hand the daemon a file to create or replace.
+bool HexId(const std::string& word)
+{
+    if (word.size() != 4)
+        return false;
+    for (char c : word)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))
+            return false;
+    return true;
+}
+
+// A user name or number as useradd allows them, never anything that could be read as a path.
+bool UserWord(const std::string& word)
+{
+    if (word.empty() || word.size() > 32 || word[0] == '-')
+        return false;
+    for (char c : word)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'))
+            return false;
+    return true;
+}
+
+// The daemon options an installation file may pass, each with the only values it takes. The
+// file is not trusted like devcon itself (it may lie in a folder the user can write), so
+// nothing else may reach a daemon devcon starts as root: no path, no other option.
 bool AllowedArguments(const std::string& args)
 {
     std::istringstream in(args);
-    std::string word;
-    while (in >> word) {
-        if (word == "--vid" || word == "--pid" || word == "--user" || word == "--verbose")
+    std::vector<std::string> words;
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    for (size_t i = 0; i < words.size(); ++i) {
+        const std::string& option = words[i];
+        if (option == "--verbose")
             continue;
-        if (word[0] == '-' || word.find('/') != std::string::npos || word.find('.') == 0)
+        if (i + 1 >= words.size())
             return false;
+        const std::string& value = words[++i];
+        if (option == "--vid" && (value == "${vid}" || HexId(value)))
+            continue;
+        if (option == "--pid" && (value == "${pid}" || HexId(value)))
+            continue;
+        if (option == "--user" && (value == "${user}" || UserWord(value)))
+            continue;
+        return false;
     }
+    return true;
+}
+
+// The daemons devcon knows and the one systemd unit of each: a unit named by the file could
+// otherwise be any unit of the system (debug-shell.service started a root shell).
+bool KnownUnit(const std::string& daemon, const std::string& unit)
+{
+    return (daemon == "vhidev" || daemon == "vhidflt") && unit == "kbcompanion-" + daemon + ".service";
+}
+
+bool WholeNumber(const std::string& text, int low, int high, int& value)
+{
+    if (text.empty() || text.size() > 4)
+        return false;
+    int v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        v = v * 10 + (c - '0');
+    }
+    if (v < low || v > high)
+        return false;
+    value = v;
     return true;
 }
 
@@ -86,9 +141,10 @@ bool InstallFile::Parse(const std::string& text, std::string& error)
             waitProduct = p;
             waitForDevice = true;
         } else if (key == "wait-seconds") {
-            waitSeconds = std::atoi(value.c_str());
-            if (waitSeconds < 1 || waitSeconds > 120)
-                waitSeconds = 10;
+            if (!WholeNumber(value, 1, 120, waitSeconds)) {
+                error = "line " + std::to_string(number) + ": wait-seconds needs a number from 1 to 120";
+                return false;
+            }
         } else {
             const auto dot = key.find('.');
             DaemonSpec* daemon = nullptr;
@@ -96,12 +152,18 @@ bool InstallFile::Parse(const std::string& text, std::string& error)
                 for (auto& d : daemons)
                     if (d.name == key.substr(0, dot))
                         daemon = &d;
-            if (daemon && key.substr(dot + 1) == "unit")
+            if (daemon && key.substr(dot + 1) == "unit") {
+                if (!KnownUnit(daemon->name, value)) {
+                    error = "line " + std::to_string(number) + ": " + daemon->name
+                        + " has no unit of that name (only kbcompanion-vhidev.service and "
+                          "kbcompanion-vhidflt.service, each for its own daemon)";
+                    return false;
+                }
                 daemon->unit = value;
-            else if (daemon && key.substr(dot + 1) == "args") {
+            } else if (daemon && key.substr(dot + 1) == "args") {
                 if (!AllowedArguments(value)) {
-                    error = "line " + std::to_string(number) + ": only --vid, --pid, --user and --verbose may be "
-                            "given to a daemon, and no path";
+                    error = "line " + std::to_string(number) + ": only --vid ID, --pid ID, --user NAME and --verbose "
+                            "may be given to a daemon, and no path";
                     return false;
                 }
                 daemon->args = value;

@@ -10,7 +10,8 @@ set -eu
 src=$1 out=$2 seconds=$3
 shift 3
 all="report_descriptor_fuzzer hid_path_fuzzer filter_wire_fuzzer config_fuzzer macro_fuzzer record_fuzzer ledeffect_fuzzer
-    sidemodel_fuzzer resource_index_fuzzer layout_values_fuzzer layout_fuzzer safe_reader_fuzzer"
+    sidemodel_fuzzer resource_index_fuzzer layout_values_fuzzer layout_fuzzer safe_reader_fuzzer
+    install_file_fuzzer"
 targets=${*:-$all}
 
 clang=$(command -v clang++ || command -v clang++-14 || true)
@@ -62,7 +63,7 @@ moc_sources() {
 build() {
     name=$1
     shift
-    if [ -x "$out/$name" ] && [ -z "$(find "$src/src" "$src/tests/fuzz" -newer "$out/$name" -name '*.[ch]*' | head -n 1)" ]; then
+    if [ -x "$out/$name" ] && [ -z "$(find "$src/src" "$src/components" "$src/tests/fuzz" -newer "$out/$name" -name '*.[ch]*' | head -n 1)" ]; then
         return 0
     fi
     echo "== building $name"
@@ -165,6 +166,12 @@ for target in $targets; do
         build "$target" "$src/tests/fuzz/SafeReaderFuzzer.cpp" $platform -lpugixml || { status=1; continue; }
         seed read "$src/tests/fuzz/seeds/read/"*
         run "$target" read 65536 || status=1 ;;
+    install_file_fuzzer)
+        # shellcheck disable=SC2086
+        build "$target" -I"$src/components/devcon" "$src/tests/fuzz/InstallFileFuzzer.cpp" \
+            "$src/components/devcon/InstallFile.cpp" $platform -lpugixml || { status=1; continue; }
+        seed install "$src/components/devcon/"*.inf
+        run "$target" install 4096 || status=1 ;;
     *)
         echo "unknown fuzz target $target"
         status=1 ;;

@@ -44,6 +44,15 @@ TEST(DevconArguments, AcceptsTheProgramsCommandLinesHoweverSplit)
     }
 }
 
+// Installed, devcon once read /usr/config.xml, which does not exist, and started the capture
+// daemon without the keyboard's ids.
+TEST(DevconArguments, ReadsTheProgramsConfigWhereEachLayoutKeepsIt)
+{
+    EXPECT_EQ(ProductConfigPath("/usr/libexec/kbcompanion"), "/usr/libexec/kbcompanion/../../share/kbcompanion/config.xml");
+    EXPECT_EQ(ProductConfigPath("/opt/kb/libexec/kbcompanion/"), "/opt/kb/libexec/kbcompanion/../../share/kbcompanion/config.xml");
+    EXPECT_EQ(ProductConfigPath("/home/u/kb/build/bin/driver/x64"), "/home/u/kb/build/bin/driver/x64/../../config.xml");
+}
+
 TEST(InstallFile, ParsesTheShippedFilesAndRefusesBrokenOnes)
 {
     for (const char* name : {"vhidflt.inf", "vhidev.inf"}) {
@@ -75,6 +84,44 @@ TEST(InstallFile, ParsesTheShippedFilesAndRefusesBrokenOnes)
     }
     EXPECT_TRUE(inf.Parse("hardware-id=x\ndaemon=a\na.args=--vid ${vid} --pid 1209 --user bob --verbose\n", error))
         << error;
+}
+
+// Devcon, run as root, once started any unit the file named (vhidev.unit=debug-shell.service gave
+// a root shell on tty9): it now takes only the units and values it knows.
+TEST(InstallFile, AcceptsOnlyTheUnitsAndValuesItKnows)
+{
+    struct Case {
+        const char* lines;
+        bool accepted;
+    };
+    for (const Case& c : {
+             Case{"vhidev.unit=kbcompanion-vhidev.service", true},
+             Case{"vhidev.unit=debug-shell.service", false},
+             Case{"vhidev.unit=kbcompanion-vhidflt.service", false}, // another daemon's unit
+             Case{"vhidev.unit=kbcompanion-vhidev.service\nvhidev.unit=", false},
+             Case{"vhidev.args=--vid ${vid} --pid ${pid} --user ${user} --verbose", true},
+             Case{"vhidev.args=--vid 1209 --pid 0001 --user bob", true},
+             Case{"vhidev.args=--vid 11209", false},
+             Case{"vhidev.args=--vid", false},
+             Case{"vhidev.args=--verbose --seat seat0", false},
+             Case{"vhidev.args=--user ../x", false},
+             Case{"vhidev.args=--user -x", false},
+             Case{"wait-seconds=120", true},
+             Case{"wait-seconds=0", false},
+             Case{"wait-seconds=5x", false},
+             Case{"wait-seconds=99999999999", false},
+         }) {
+        InstallFile inf;
+        std::string error;
+        EXPECT_EQ(inf.Parse(std::string("hardware-id=root\\vhidev\ndaemon=vhidev\n") + c.lines + "\n", error),
+                  c.accepted)
+            << c.lines << ": " << error;
+    }
+    // A daemon devcon does not know has no unit; it may still run detached beside devcon.
+    InstallFile inf;
+    std::string error;
+    EXPECT_FALSE(inf.Parse("hardware-id=x\ndaemon=other\nother.unit=kbcompanion-other.service\n", error));
+    EXPECT_NE(error.find("no unit of that name"), std::string::npos) << error;
 }
 
 // Devcon runs as root: an installation file that is a device, a FIFO (which once hung it) or a
