@@ -19,13 +19,13 @@
 #include "ui/framework/SApplication.h"
 #include "ui/framework/SResProviderFiles.h"
 #include "ui/framework/STranslatorMgr.h"
-#include "ui/main/Autostart.h"
 #include "ui/main/CMainDlg.h"
 #include "ui/main/KeyActionEngine.h"
 #include "ui/main/SettingsRefs.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QLoggingCategory>
 #include <QStringList>
 #include <QWidget>
 
@@ -94,6 +94,15 @@ int RunKbCompanion(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
     const CommandLine commandLine = CommandLine::Parse(args);
+    // The developers' trace (HID layer, framework diagnostics) only when asked for.
+    const char* traceVariable = std::getenv("KBCOMPANION_TRACE");
+    const bool trace = commandLine.verbose || (traceVariable && std::string(traceVariable) == "1");
+    // Answered before anything else: no device, daemon, settings file or display is touched.
+    if (commandLine.help || commandLine.version) {
+        const std::string text = commandLine.help ? CommandLine::HelpText() : CommandLine::VersionText();
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    }
 
     if (commandLine.simulate) {
         hid::SimulatedHidBackend::Options options;
@@ -114,10 +123,14 @@ int RunKbCompanion(int argc, char** argv)
                 PrintLine(line);
             });
         hid::InstallHidBackend(simulated);
-        // Standard output carries the notice, the keyboard's reports (and the injected packets) only.
-        hid::SetTraceStream(stderr);
         PrintLine("kbcompanion: simulated keyboard (no hardware); every report it receives is printed below");
     }
+
+    // Standard output carries the simulated keyboard's notice and reports only: the trace goes
+    // to standard error.
+    hid::SetTraceStream(trace ? stderr : nullptr);
+    if (!trace)
+        QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
 
     // The process's virtual device and settings objects are picked here and handed to the
     // window and the key action engine, which use no globals of their own.
@@ -127,7 +140,12 @@ int RunKbCompanion(int argc, char** argv)
 
     // Before anything of the interface: the virtual device exists and holds no key down.
     Step("driver-check");
-    EnsureVirtualDevice(std::string(), injector);
+    // Installing the virtual device takes root: a desktop user's start only looks for it, and
+    // the window says when its services are missing.
+    if (::geteuid() == 0)
+        EnsureVirtualDevice(std::string(), injector);
+    else
+        LookForVirtualDevice(injector);
     Step("release-all");
     injector.ReleaseAll();
 
@@ -160,12 +178,8 @@ int RunKbCompanion(int argc, char** argv)
     LanguageSwitcher language(app, translators);
     Step("config");
     userSettings.app.Load();
-    // A user's first start of the installed program: start at login when the product says so.
-    if (location.seeded && userSettings.app.autostartDefault == 1) {
-        std::string error;
-        if (!Autostart::ForCurrentUser().Enable(error))
-            std::fprintf(stderr, "kbcompanion: start at login: %s\n", error.c_str());
-    }
+    // Start at login is the user's choice alone (the more menu): never turned on here, not
+    // even at a first start, whatever config.xml's <autostart default> says.
     Step("language");
     language.InstallAtStartUp(userSettings.app.chinese == 1);
 
@@ -193,6 +207,7 @@ int RunKbCompanion(int argc, char** argv)
         CMainDlg mainWnd(userSettings, injector);
         mainWnd.SetLanguageSwitcher(&language);
         mainWnd.SetKeyActions(&keyActions);
+        mainWnd.SetStartHidden(showState == SW_HIDE);
         mainWnd.CreateEx(nullptr, 0, 0, 0, 0);
         Step("init-dialog");
         FirstPaintTrace paintTrace(&mainWnd);
@@ -201,8 +216,10 @@ int RunKbCompanion(int argc, char** argv)
             const QByteArray property = app.GetInstanceName().toUtf8();
             instance.Listen([property] { ActivateMainWindows(property); });
             mainWnd.CenterWindow();
-            Step(showState == SW_HIDE ? "hidden" : "shown");
-            mainWnd.ShowWindow(showState);
+            // Hidden means in the tray; without one, minimised to the task bar.
+            const int shown = showState == SW_HIDE ? mainWnd.HiddenShowState() : showState;
+            Step(shown == SW_HIDE ? "hidden" : shown == SW_SHOWMINIMIZED ? "minimised" : "shown");
+            mainWnd.ShowWindow(shown);
         }
         Step("message-loop");
         result = app.Run(&mainWnd);

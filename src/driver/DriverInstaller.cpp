@@ -60,6 +60,11 @@ bool RunAndWait(const std::string& program, const std::string& commandLine) {
 
 bool RemoveVirtualDevice(const std::string& folder) { return RunRemove(folder.empty() ? DefaultDriverFolder() : folder); }
 
+bool LookForVirtualDevice(VHidev& device) {
+    device.CloseHandle();
+    return FindInto(*hid::ActiveHidBackend(), device);
+}
+
 bool EnsureVirtualDevice(const std::string& folder, VHidev& device) {
     return EnsureVirtualDevice(folder, *hid::ActiveHidBackend(), device, DefaultDriverFolder());
 }

@@ -24,6 +24,10 @@ bool EnsureVirtualDevice(const std::string& folder, VHidev& device);
 bool EnsureVirtualDevice(const std::string& folder, hid::HidBackend& backend, VHidev& device,
                          const std::string& defaultFolder);
 
+// Only the search of EnsureVirtualDevice, on the active backend: for a start without the
+// rights to install anything.
+bool LookForVirtualDevice(VHidev& device);
+
 // driver/<arch> beside the executable: x64, x86, arm64, ... after the system's architecture.
 // An installed program (no driver/ beside it) uses ../libexec/kbcompanion when devcon is there.
 std::string DefaultDriverFolder();

@@ -76,6 +76,20 @@ std::shared_ptr<FilterConnection> FilterChannel::Io() const {
 
 bool FilterChannel::IsIoOpen() const { return Io() != nullptr; }
 
+bool FilterChannel::IsConnected() const {
+    auto io = Io();
+    return io && !io->IsLost();
+}
+
+void FilterChannel::NoteStatus(wire::Status status) {
+    const bool busy = status == wire::Status::Busy;
+    if (heldElsewhere_.exchange(busy) != busy) TellStateListener();
+}
+
+void FilterChannel::TellStateListener() {
+    if (stateListener_) stateListener_();
+}
+
 std::string FilterChannel::Name() const {
     std::lock_guard lock(deviceMutex_);
     return device_.name;
@@ -98,6 +112,7 @@ bool FilterChannel::Control(uint32_t code, const void* input, uint32_t inputLeng
         io->Cancel(*request);
         return false;
     }
+    if (request->GetOutcome() == FilterConnection::Request::Outcome::Completed) NoteStatus(request->GetStatus());
     if (request->GetOutcome() != FilterConnection::Request::Outcome::Completed ||
         request->GetStatus() != wire::Status::Ok)
         return false;
@@ -205,6 +220,7 @@ void FilterChannel::MonitorMain() {
         if (!request) { // the connection is gone: nothing will come until it is reopened
             ReleaseHeldKeys();
             deliveredOn = nullptr;
+            TellStateListener();
             WaitForChange(seen, -1);
             continue;
         }
@@ -231,9 +247,11 @@ void FilterChannel::MonitorMain() {
         if (outcome == FilterConnection::Request::Outcome::Lost) {
             ReleaseHeldKeys();
             deliveredOn = nullptr;
+            TellStateListener();
             WaitForChange(seen, -1);
             continue;
         }
+        if (outcome == FilterConnection::Request::Outcome::Completed) NoteStatus(request->GetStatus());
         auto bytes = request->Output();
         wire::KeyEvent event;
         if (outcome != FilterConnection::Request::Outcome::Completed || request->GetStatus() != wire::Status::Ok ||

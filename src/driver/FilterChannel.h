@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -74,6 +75,13 @@ public:
     static std::vector<uint8_t> BuildCaptureList(const std::vector<uint32_t>& codes);
 
     bool IsIoOpen() const;
+    // The read-write connection is open and not lost.
+    bool IsConnected() const;
+    // The daemon's last answer was Busy: another program holds its session.
+    bool IsHeldElsewhere() const { return heldElsewhere_.load(); }
+    // Called on the monitor thread when the connection is lost or IsHeldElsewhere changes;
+    // set before StartMonitor. It must not call back into the channel.
+    void SetStateListener(std::function<void()> listener) { stateListener_ = std::move(listener); }
     bool IsMonitorRunning() const { return monitor_.Active(); }
     size_t ListenerCount() const;
     std::string Name() const;
@@ -85,6 +93,9 @@ private:
     void Dispatch(const filterwire::KeyEvent& event);
     // Sends the listeners a release for every key still down; on the monitor thread.
     void ReleaseHeldKeys();
+    // Notes the daemon's status of a request; tells the state listener when Busy came or went.
+    void NoteStatus(filterwire::Status status);
+    void TellStateListener();
     // Something the idle monitor waits for changed: handles, listeners, or a stop.
     void NotifyChange();
     // Blocks until a change after SEEN (or MAXMS, when not negative, have passed).
@@ -92,6 +103,8 @@ private:
     uint64_t Generation() const;
 
     const std::string socketPath_;
+    std::function<void()> stateListener_;
+    std::atomic<bool> heldElsewhere_{false};
 
     driver::WorkerHandle monitor_; // its id is the monitor thread id; 0 asks it to stop
 

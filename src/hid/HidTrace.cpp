@@ -7,7 +7,7 @@ namespace hid {
 
 namespace {
 
-std::atomic<FILE*> traceStream{stdout};
+std::atomic<FILE*> traceStream{nullptr};
 
 } // namespace
 

@@ -5,8 +5,8 @@
 namespace hid {
 
 // Diagnostic lines of the HID layer ("open dev: %08x", the virtual device search's
-// messages). They go to standard output unless a program chooses another stream at start-up
-// (kbctl keeps its standard output for results); null silences them.
+// messages). They are meant for developers: off (null) until a program chooses a stream at
+// start-up when asked to trace.
 void SetTraceStream(FILE* stream);
 void Trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

@@ -40,8 +40,7 @@ if [ "$program" = yes ]; then
     cmp -s "$home/.config/kbcompanion/config.xml" /usr/share/kbcompanion/config.xml ||
         fail "the program's settings are not in ~/.config/kbcompanion"
     [ ! -e /usr/bin/config.xml ] || fail "settings written beside /usr/bin/kbcompanion"
-    grep -qx 'Exec=/usr/bin/kbcompanion -hid' "$home/.config/autostart/kbcompanion.desktop" ||
-        fail "the first start did not turn on the start at login (hidden)"
+    [ ! -e "$home/.config/autostart/kbcompanion.desktop" ] || fail "the first start turned on the start at login"
 fi
 
 HOME=$home kbctl --simulate doctor >/tmp/doctor.out 2>&1 || true

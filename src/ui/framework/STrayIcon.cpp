@@ -1,5 +1,7 @@
 #include "ui/framework/STrayIcon.h"
 
+#include "ui/framework/STrayPresence.h"
+
 #include <QCursor>
 #include <QSystemTrayIcon>
 
@@ -21,7 +23,7 @@ STrayIcon::~STrayIcon()
 
 bool STrayIcon::IsAvailable()
 {
-    return QSystemTrayIcon::isSystemTrayAvailable();
+    return STrayPresence::IsAvailable();
 }
 
 void STrayIcon::SetIcon(const QIcon& icon)

@@ -26,7 +26,22 @@ std::string ThisExecutable()
     const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     if (n <= 0)
         return kProgramName;
-    return std::string(buffer, static_cast<size_t>(n));
+    return Autostart::LiveProgramPath(std::string(buffer, static_cast<size_t>(n)));
+}
+
+// A string value of a desktop entry: backslashes and leading blanks escaped.
+std::string EntryString(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\')
+            out += "\\\\";
+        else if (i == 0 && text[i] == ' ')
+            out += "\\s";
+        else
+            out += text[i];
+    }
+    return out;
 }
 
 std::string ReadStart(const std::string& path)
@@ -126,16 +141,29 @@ std::string Autostart::ExecArgument(const std::string& text)
     return out;
 }
 
+std::string Autostart::LiveProgramPath(const std::string& linkTarget)
+{
+    // The kernel marks an executable replaced (an upgrade) or removed while it runs; the
+    // entry must name the path, which starts the new program.
+    static const std::string kDeleted = " (deleted)";
+    if (linkTarget.size() > kDeleted.size() &&
+        linkTarget.compare(linkTarget.size() - kDeleted.size(), kDeleted.size(), kDeleted) == 0)
+        return linkTarget.substr(0, linkTarget.size() - kDeleted.size());
+    return linkTarget;
+}
+
 std::string Autostart::EntryText() const
 {
     const std::string program = ExecArgument(program_);
     if (program.empty())
         return {};
-    // The exact tail "-hid" starts the program with its window hidden, in the tray.
+    // The exact tail "-hid" starts the program with its window hidden. TryExec: the desktop
+    // skips the entry once the program is gone (the package removed).
     return "[Desktop Entry]\n"
            "Type=Application\n"
-           "Name=kbcompanion\n"
-           "Comment=Starts kbcompanion in the tray at login\n"
+           "Name=Keyboard Companion\n"
+           "Comment=Starts Keyboard Companion hidden at login\n"
+           "TryExec=" + EntryString(program_) + "\n"
            "Exec=" + program + " -hid\n"
            "Icon=kbcompanion\n"
            "Terminal=false\n"

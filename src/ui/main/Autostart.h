@@ -29,6 +29,10 @@ public:
     // The entry's text, or empty when the program's path cannot be put into an Exec line.
     std::string EntryText() const;
 
+    // The program's path from /proc/self/exe's LINKTARGET, without the mark the kernel adds
+    // when the file was replaced or removed while running.
+    static std::string LiveProgramPath(const std::string& linkTarget);
+
     // One argument of a desktop entry's Exec line, quoted and escaped as the desktop entry
     // format asks; empty for text that cannot be represented (line breaks, control bytes).
     static std::string ExecArgument(const std::string& text);

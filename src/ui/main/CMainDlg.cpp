@@ -18,6 +18,8 @@
 #include "ui/framework/SMessageBox.h"
 #include "ui/framework/SSliderBar.h"
 #include "ui/framework/STabCtrl.h"
+#include "ui/framework/STrayIcon.h"
+#include "ui/framework/STrayPresence.h"
 #include "ui/main/Autostart.h"
 #include "ui/main/IKeyActions.h"
 #include "ui/main/ILanguageSwitcher.h"
@@ -77,7 +79,11 @@ CMainDlg::CMainDlg(SettingsRefs settings, IKeyInjector& injector, std::string fi
     , lighting_(controls_, settings.effects, settings.sideModes, keyboard_)
     , maintenance_(hid, keyboard_, lighting_, filter, settings, restoring)
     , keyAssignment_(filter, settings.macros, settings.records, settings.app, editKeys, keyDialog)
+    , captureStatus_(CaptureStatus::DefaultPaths())
 {
+    CaptureStatus::Paths capturePaths = captureStatus_.GetPaths();
+    capturePaths.captureSocket = filter.SocketPath();
+    captureStatus_.SetPaths(std::move(capturePaths));
     maintenance_.SetTranslate([this](const QString& text) { return Tr(text); });
     maintenance_.SetOwner(this);
     // The window itself takes the focus when it is activated, so no button shows a focus mark
@@ -156,6 +162,7 @@ bool CMainDlg::ProcessWindowMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& res
         if (!instanceProperty_.isEmpty())
             setProperty(instanceProperty_.constData(), QVariant());
         deviceWatch_.Stop();
+        trayPresence_.reset();
         // The controls go with the window: nothing may reach them through a stale reference.
         controls_ = LightingControls{};
         keyboardImage = nullptr;
@@ -245,10 +252,18 @@ void CMainDlg::OnInitDialog()
 
     LookUpControls();
     keyboard_.MarkCommandTime();
+    trayPresence_ = std::make_unique<STrayPresence>([this] { OnTrayChanged(); });
 
     if (!OpenKeyboard()) {
         keyboard_.firmwareVersion = -1;
         ShowFirmwareVersion();
+        // At login the keyboard may come later (or not at all today): a box nobody asked for
+        // would greet the user at every such login, so a hidden start waits for it instead.
+        // A config.xml that names no keyboard is said at once: no arrival could match it.
+        if (startHidden_ && settings_.app.NamesKeyboard()) {
+            waitingForKeyboard_ = true;
+            return;
+        }
         SMessageBox(nullptr, MissingKeyboardText(), Tr(QStringLiteral("Warning")), MB_OK | MB_ICONWARNING);
         DestroyWindow();
         return;
@@ -258,8 +273,12 @@ void CMainDlg::OnInitDialog()
     RefreshKeyMarks();
     lighting_.LoadEffectControls(true);
     lighting_.LoadSideControls(true);
-    ShowKeptSettingsFiles();
+    StartWithKeyboard();
+}
 
+void CMainDlg::StartWithKeyboard()
+{
+    ShowKeptSettingsFiles();
     // The keyboard may come up showing another effect: send the chosen one once more later.
     auto resend = std::make_unique<ThreadRunable<CMainDlg>>(&runner, this, &CMainDlg::ResendEffect);
     resend->interval = kEffectDelayMs;
@@ -270,9 +289,41 @@ void CMainDlg::OnInitDialog()
 
     filter.Subscribe(this, &CMainDlg::OnKeyEvent);
     subscribed_ = true;
+    // The listener runs on the monitor thread too; the status takes its news over to this one.
+    filter.SetStateListener([this] { captureStatus_.NoteChannelChanged(filter.IsHeldElsewhere()); });
     filter.OpenDevice();
     filter.StartMonitor();
     filter.SendCaptureList(KeyAssignment::CaptureCodes(settings_.records));
+
+    captureStatus_.OnChange([this](CaptureStatus::State) { OnCaptureStateChanged(); });
+    captureStatus_.Start();
+    ShowCaptureStatus();
+}
+
+void CMainDlg::OnCaptureStateChanged()
+{
+    ShowCaptureStatus();
+    if (captureStatus_.Current() != CaptureStatus::State::Works || !hid.IsOpen())
+        return;
+    // The services came (back), or another program let go: without this the keys would stay
+    // uncaptured until the next start.
+    if (!filter.IsConnected()) {
+        filter.OpenDevice();
+        filter.StartMonitor();
+    }
+    filter.SendCaptureList(KeyAssignment::CaptureCodes(settings_.records));
+}
+
+void CMainDlg::ShowCaptureStatus()
+{
+    const bool works = captureStatus_.Current() == CaptureStatus::State::Works;
+    if (SWindow* line = FindChildByName2<SWindow>(QStringLiteral("txt_capture_status"))) {
+        line->SetWindowText(captureStatus_.SourceText(), true);
+        line->SetVisible(!works);
+    }
+    // The line takes the place of the hint above the keyboard picture while it shows.
+    if (SWindow* hint = FindChildByName2<SWindow>(QStringLiteral("txt_assign_hint")))
+        hint->SetVisible(works);
 }
 
 int CMainDlg::ResendEffect(int32_t, int32_t secondArg, uint8_t*, int32_t)
@@ -320,10 +371,19 @@ void CMainDlg::OnDeviceChange(hid::DeviceChangeKind kind, const std::string& pat
                 restoring = 0;
             }
         }
+        // A hidden start that waited for the keyboard goes on as a normal start now; until
+        // then the filter device is left alone, as by a start without the keyboard.
+        if (waitingForKeyboard_) {
+            if (!hid.IsOpen())
+                return;
+            waitingForKeyboard_ = false;
+            StartWithKeyboard();
+            return;
+        }
         filter.OpenDevice();
         return;
     }
-    if (!matches)
+    if (!matches || waitingForKeyboard_)
         return;
     hid.Close();
     keyboard_.firmwareVersion = -1;
@@ -349,6 +409,31 @@ void CMainDlg::ToggleAutostart()
     const bool done = autostart.IsEnabled() ? autostart.Disable(error) : autostart.Enable(error);
     if (!done)
         SMessageBox(nullptr, QString::fromStdString(error), Tr(QStringLiteral("Warning")), MB_OK | MB_ICONWARNING);
+}
+
+int CMainDlg::HiddenShowState() const
+{
+    const bool tray = trayAvailable_ ? trayAvailable_() : STrayIcon::IsAvailable();
+    return tray ? SW_HIDE : SW_SHOWMINIMIZED;
+}
+
+void CMainDlg::OnTrayChanged()
+{
+    if (IsWindow() && !IsWindowVisible() && HiddenShowState() != SW_HIDE)
+        ShowWindow(SW_SHOWMINIMIZED);
+}
+
+void CMainDlg::HideOrMinimise()
+{
+    const int state = HiddenShowState();
+    if (state != SW_HIDE && !toldNoTray_) {
+        toldNoTray_ = true;
+        SMessageBox(this,
+                    Tr(QStringLiteral("This desktop shows no tray icons, so the window goes to the task bar instead: "
+                                      "hidden, nothing could bring it back.")),
+                    Tr(QStringLiteral("Message")), MB_OK | MB_ICONINFORMATION);
+    }
+    ShowWindow(state);
 }
 
 void CMainDlg::ShowMoreMenu()
@@ -401,7 +486,7 @@ bool CMainDlg::OnFireEvent(SEventArgs& args)
         } else if (name == u"btn_close") {
             DestroyWindow();
         } else if (name == u"btn_min") {
-            ShowWindow(SW_HIDE);
+            HideOrMinimise();
         } else if (name == u"btn_max") {
             SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE);
         } else if (name == u"btn_restore") {

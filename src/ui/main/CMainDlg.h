@@ -6,6 +6,7 @@
 #include "protocol/KeyboardProtocol.h"
 #include "ui/controls/ICoordButtonClickListener.h"
 #include "ui/framework/SHostWnd.h"
+#include "ui/main/CaptureStatus.h"
 #include "ui/main/DeviceWatch.h"
 #include "ui/main/KeyAssignment.h"
 #include "ui/main/LightingControls.h"
@@ -15,11 +16,13 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
 class CoordButtonImage;
+class STrayPresence;
 class IKeyActions;
 class IKeyInjector;
 class ILanguageSwitcher;
@@ -44,6 +47,15 @@ public:
     // Wiring, before WM_INITDIALOG. Either may be null.
     void SetKeyActions(IKeyActions* actions);
     void SetLanguageSwitcher(ILanguageSwitcher* switcher) { languageSwitcher_ = switcher; }
+    // A hidden start (-hid, at login): without the keyboard it waits quietly for it instead of
+    // warning and ending; before WM_INITDIALOG.
+    void SetStartHidden(bool hidden) { startHidden_ = hidden; }
+    bool IsWaitingForKeyboard() const { return waitingForKeyboard_; }
+    // Whether a tray icon can bring a hidden window back (tests replace the look).
+    void SetTrayAvailability(std::function<bool()> available) { trayAvailable_ = std::move(available); }
+    // What hiding means here: SW_HIDE where a tray icon brings the window back, else
+    // SW_SHOWMINIMIZED (a window in the task bar).
+    int HiddenShowState() const;
     // Follow plugging through this source instead of the backend's (tests); before WM_INITDIALOG.
     void SetDeviceChangeSource(std::unique_ptr<hid::DeviceChangeSource> source) { changeSource_ = std::move(source); }
 
@@ -71,6 +83,9 @@ public:
     int FirmwareVersion() const { return keyboard_.firmwareVersion; }
     bool IsWatchingDevices() const { return deviceWatch_.IsWatching(); }
     DeviceWatch& Watch() { return deviceWatch_; }
+    // Whether assigned keys can act (shown as txt_capture_status); paths may be set before
+    // WM_INITDIALOG.
+    CaptureStatus& Capture() { return captureStatus_; }
 
 protected:
     bool ProcessWindowMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
@@ -94,6 +109,17 @@ private:
     bool IsConfigured(const std::string& path) const;
     // The click on a key of the picture (phase 1, keyboard open): the key assignment plugs in here.
     void OnKeyClicked(int usage, const QString& name);
+    // Shows the capture state's line, and on a way back to working connects the channel again
+    // and sends the capture list.
+    void OnCaptureStateChanged();
+    void ShowCaptureStatus();
+    // With the keyboard open: the delayed effect re-send, the filter channel and the capture
+    // state.
+    void StartWithKeyboard();
+    // btn_min: to the tray, or to the task bar where there is no tray (saying why, once).
+    void HideOrMinimise();
+    // The tray came or went: a window hidden to a tray that is gone comes back minimised.
+    void OnTrayChanged();
     QString Tr(const QString& text) const;
 
     SettingsRefs settings_;
@@ -118,4 +144,10 @@ private:
     QByteArray instanceProperty_;
     bool subscribed_ = false;
     KeyAssignment keyAssignment_;
+    CaptureStatus captureStatus_;
+    bool startHidden_ = false;
+    bool waitingForKeyboard_ = false;
+    bool toldNoTray_ = false;
+    std::function<bool()> trayAvailable_;
+    std::unique_ptr<STrayPresence> trayPresence_;
 };

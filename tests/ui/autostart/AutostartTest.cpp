@@ -71,6 +71,9 @@ TEST(Autostart, EntryComesAndGoes)
     const std::string entry = Read(autostart.EntryPath());
     EXPECT_EQ(ExecLine(entry), "/usr/bin/kbcompanion -hid") << "starts hidden, in the tray";
     EXPECT_NE(entry.find("[Desktop Entry]\nType=Application\n"), std::string::npos) << entry;
+    // Skipped by the desktop once the program is removed (the package purged).
+    EXPECT_NE(entry.find("\nTryExec=/usr/bin/kbcompanion\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nName=Keyboard Companion\n"), std::string::npos) << entry;
     for (const auto& e : fs::directory_iterator(folder))
         EXPECT_EQ(e.path().filename(), "kbcompanion.desktop") << "no temporary file left";
 
@@ -178,3 +181,17 @@ TEST(Autostart, EntryPassesTheDesktopEntryValidator)
 }
 
 } // namespace
+
+// /proc/self/exe of a program whose file an upgrade replaced while it ran: the entry names the
+// path, which starts the new program.
+TEST(Autostart, ProgramPathWithoutTheDeletedMark)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"/usr/bin/kbcompanion (deleted)", "/usr/bin/kbcompanion"},
+        {"/usr/bin/kbcompanion", "/usr/bin/kbcompanion"},
+        {"/opt/kb (deleted)/kbcompanion", "/opt/kb (deleted)/kbcompanion"},
+        {" (deleted)", " (deleted)"},
+    };
+    for (const auto& [link, path] : cases)
+        EXPECT_EQ(Autostart::LiveProgramPath(link), path) << link;
+}

@@ -1,8 +1,7 @@
 #!/bin/sh
-# The program laid out as the package installs it (bin/ apart from share/kbcompanion/): its
-# first start for a new user, with config.xml asking for it, writes the autostart entry; the
-# entry's command line starts the program with its window hidden; a user who removed the
-# entry does not get it back on later starts.
+# The program laid out as the package installs it (bin/ apart from share/kbcompanion/): no
+# start turns start at login on by itself (not the first for a new user, not a hidden one);
+# the entry's command line starts the program hidden (minimised, as there is no tray here).
 set -eu
 program=$1
 app=$2
@@ -20,7 +19,6 @@ mkdir -m 0700 "$work/runtime"
 cp "$program" "$work/usr/bin/kbcompanion"
 cp -r "$app/uires" "$work/usr/share/kbcompanion/"
 cp "$app"/*.coord.xml "$work/usr/share/kbcompanion/" 2>/dev/null || true
-grep -q '<autostart default="1"/>' "$app/config.xml" || fail "the default config.xml does not ask for autostart"
 cp "$app/config.xml" "$work/usr/share/kbcompanion/config.xml"
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" KBCOMPANION_STARTUP_TRACE=1
 unset XDG_CONFIG_HOME
@@ -48,20 +46,12 @@ stop() {
 
 start first "$work/usr/bin/kbcompanion" || fail "the first start did not come up"
 stop
-[ -f "$entry" ] || fail "no autostart entry after the first start"
-exec_line=$(sed -n 's/^Exec=//p' "$entry")
-[ "$exec_line" = "$work/usr/bin/kbcompanion -hid" ] || fail "Exec line: $exec_line"
+[ ! -e "$entry" ] || fail "the first start turned start at login on"
 grep -q '^startup: shown' "$work/first.log" || fail "the first start was not shown"
 
-# The entry's own command line (the path needs no quoting here).
-# shellcheck disable=SC2086
-start login $exec_line || fail "the autostart command did not come up"
+# The command line the entry would carry.
+start login "$work/usr/bin/kbcompanion" -hid || fail "the autostart command did not come up"
 stop
-grep -q '^startup: hidden' "$work/login.log" || fail "the autostart command did not start hidden"
-
-# Removed by the user: later starts leave it removed.
-rm "$entry"
-start again "$work/usr/bin/kbcompanion" || fail "a later start did not come up"
-stop
-[ ! -e "$entry" ] || fail "a later start brought the autostart entry back"
+grep -q '^startup: minimised' "$work/login.log" || fail "the autostart command did not start minimised (no tray)"
+[ ! -e "$entry" ] || fail "a hidden start turned start at login on"
 echo "autostart program test passed"

@@ -120,6 +120,8 @@ CMainDlg& MainWindowFixture::Start()
     window = std::make_unique<CMainDlg>(settings, injector, dir.filePath(QStringLiteral("no-daemon.sock")).toStdString());
     window->SetKeyActions(&keyActions);
     window->Create();
+    if (options.beforeInit)
+        options.beforeInit(*window);
     window->SendMessage(WM_INITDIALOG);
     return *window;
 }

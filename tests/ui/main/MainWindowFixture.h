@@ -51,6 +51,8 @@ public:
         std::string sideModelXml;
         int messageBoxAnswer = 1; // IDOK
         std::string configXml;    // config.xml contents, read as the program does; empty: a named keyboard
+        // Called between the window's creation and WM_INITDIALOG.
+        std::function<void(CMainDlg&)> beforeInit;
     };
 
     MainWindowFixture();

@@ -2,6 +2,7 @@
 // initialisation, arrival and removal, the lighting panel's stored values and report bytes, the
 // firmware text and menu item, the factory restore and the language buttons.
 #include "MainWindowFixture.h"
+#include "FakeFilterDaemon.h"
 
 #include "app/LanguageSwitcher.h"
 #include "hid/HidPath.h"
@@ -19,6 +20,10 @@
 #include "ui/main/MaintenanceActions.h"
 
 #include <QtTest>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -102,6 +107,9 @@ private slots:
     void restoreResetsEverythingAndSurvivesTheReconnect();
     void languageButtonsSwitchWithoutStoring();
     void hideToTrayAndMenus();
+    void withoutTrayMinimisesAndSaysWhyOnce();
+    void hiddenStartWaitsQuietlyForTheKeyboard();
+    void captureStatusLineFollowsTheServices();
     void mainSkinImagesLoad();
     void configNamingNoKeyboardSaysHowToMendIt_data();
     void configNamingNoKeyboardSaysHowToMendIt();
@@ -477,7 +485,9 @@ void MainWindowTest::languageButtonsSwitchWithoutStoring()
 
 void MainWindowTest::hideToTrayAndMenus()
 {
-    MainWindowFixture f;
+    MainWindowFixture::Options options;
+    options.beforeInit = [](CMainDlg& w) { w.SetTrayAvailability([] { return true; }); };
+    MainWindowFixture f(options);
     CMainDlg& w = f.Start();
     w.ShowWindow(SW_SHOWNORMAL);
     QVERIFY(w.IsWindowVisible());
@@ -497,6 +507,112 @@ void MainWindowTest::hideToTrayAndMenus()
     SMenuBase::SetResponder(nullptr);
     QVERIFY(std::find(offered.begin(), offered.end(), CMainDlg::kCommandFirmware) != offered.end());
     QTRY_VERIFY(!w.IsWindow());
+}
+
+// No tray to bring a hidden window back: the minimise button leaves it in the task bar, and says
+// why the first time only.
+void MainWindowTest::withoutTrayMinimisesAndSaysWhyOnce()
+{
+    bool tray = false;
+    MainWindowFixture::Options options;
+    options.beforeInit = [&tray](CMainDlg& w) { w.SetTrayAvailability([&tray] { return tray; }); };
+    MainWindowFixture f(options);
+    CMainDlg& w = f.Start();
+    QCOMPARE(w.HiddenShowState(), int(SW_SHOWMINIMIZED));
+    w.ShowWindow(SW_SHOWNORMAL);
+    Command(w, "btn_min");
+    QVERIFY(w.isMinimized());
+    QCOMPARE(int(f.messageBoxes.size()), 1);
+    QVERIFY(f.messageBoxes[0].text.contains(QStringLiteral("no tray")));
+    w.ShowWindow(SW_RESTORE);
+    Command(w, "btn_min");
+    QVERIFY(w.isMinimized());
+    QCOMPARE(int(f.messageBoxes.size()), 1);
+
+    // A tray that appeared later is used from then on.
+    tray = true;
+    w.ShowWindow(SW_RESTORE);
+    Command(w, "btn_min");
+    QVERIFY(!w.IsWindowVisible());
+    QCOMPARE(w.HiddenShowState(), int(SW_HIDE));
+}
+
+// Started hidden (at login) before the keyboard is plugged in: no box, no ending; the keyboard's
+// arrival makes it a normal start. A plain start keeps the warning (withoutKeyboardWarnsAndEnds).
+void MainWindowTest::hiddenStartWaitsQuietlyForTheKeyboard()
+{
+    MainWindowFixture::Options options;
+    options.keyboardPresent = false;
+    options.beforeInit = [](CMainDlg& w) { w.SetStartHidden(true); };
+    MainWindowFixture f(options);
+    CMainDlg& w = f.Start();
+    QVERIFY(f.messageBoxes.empty());
+    QVERIFY(w.IsWindow());
+    QVERIFY(w.IsWaitingForKeyboard());
+    QCOMPARE(int(w.Filter().ListenerCount()), 0);
+
+    // Another device comes and goes: still waiting, the filter device untouched.
+    const std::string other = hid::MakeHidDevicePath(0x046d, 0xc52b, 2, 1, "hidraw4");
+    w.OnDeviceChange(hid::DeviceChangeKind::Arrived, other);
+    w.OnDeviceChange(hid::DeviceChangeKind::Removed, other);
+    QVERIFY(w.IsWindow() && w.IsWaitingForKeyboard());
+    QVERIFY(!w.Filter().IsIoOpen());
+
+    f.backend->Plug();
+    QVERIFY(f.backend->WaitForKeyboard(true, 5000));
+    w.OnDeviceChange(hid::DeviceChangeKind::Arrived, SimulatedKeyboardPath(*f.backend));
+    QVERIFY(!w.IsWaitingForKeyboard());
+    QVERIFY(w.Hid().IsOpen());
+    QCOMPARE(w.FirmwareVersion(), 0x0102);
+    QCOMPARE(int(w.Filter().ListenerCount()), 1);
+    QVERIFY(w.Filter().IsMonitorRunning());
+    QVERIFY(f.messageBoxes.empty());
+}
+
+// The line above the keyboard picture says why assigned keys cannot act, in the window's
+// language, and goes when the services come; the channel is then connected and given the
+// capture list without a restart.
+void MainWindowTest::captureStatusLineFollowsTheServices()
+{
+    QTemporaryDir run(QDir::tempPath() + QStringLiteral("/kbmw-XXXXXX"));
+    const std::string deviceSocket = run.filePath(QStringLiteral("vhidev.sock")).toStdString();
+    MainWindowFixture::Options options;
+    options.beforeInit = [&](CMainDlg& w) {
+        CaptureStatus::Paths paths = w.Capture().GetPaths();
+        paths.deviceSocket = deviceSocket;
+        paths.installedMarks = {};
+        paths.alsoWatch = {};
+        w.Capture().SetPaths(paths);
+    };
+    MainWindowFixture f(options);
+    LanguageSwitcher language(*MainWindowFixture::App(), *MainWindowFixture::Translators());
+    CMainDlg& w = f.Start();
+    w.SetLanguageSwitcher(&language);
+    SWindow* line = Find<SWindow>(w, "txt_capture_status");
+    SWindow* hint = Find<SWindow>(w, "txt_assign_hint");
+    QVERIFY(line && hint);
+    QCOMPARE(w.Capture().Current(), CaptureStatus::State::NotInstalled);
+    QVERIFY(line->IsVisible() && !hint->IsVisible());
+    QVERIFY(line->GetWindowText().contains(QStringLiteral("install")));
+
+    Command(w, "zh_cn");
+    QVERIFY(line->GetWindowText().startsWith(QStringLiteral("已分配的按键")));
+    Command(w, "jp");
+
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, deviceSocket.data(), deviceSocket.size());
+    QVERIFY(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(fd, 4) == 0);
+    FakeFilterDaemon daemon(w.Filter().SocketPath());
+    QTRY_COMPARE(w.Capture().Current(), CaptureStatus::State::Works);
+    QVERIFY(!line->IsVisible() && hint->IsVisible());
+    QVERIFY(w.Filter().IsConnected());
+    QVERIFY(daemon.WaitUntil([&] {
+        const auto codes = daemon.Codes();
+        return std::find(codes.begin(), codes.end(), filterwire::kCodeSetCaptureList) != codes.end();
+    }));
+    ::close(fd);
 }
 
 void MainWindowTest::mainSkinImagesLoad()

@@ -102,6 +102,9 @@ private slots:
     void init();
     void startUpOrderAndHiddenStart();
     void secondStartActivatesTheFirst();
+    void traceOnlyWhenAskedFor();
+    void helpAndVersionTouchNothing_data();
+    void helpAndVersionTouchNothing();
 
 private:
     QTemporaryDir dir_;
@@ -113,7 +116,8 @@ private:
 void ProgramProcessTest::init()
 {
     QVERIFY(dir_.isValid());
-    app_ = dir_.filePath(QStringLiteral("app-") + QString::fromLatin1(QTest::currentTestFunction()));
+    static int serial = 0;
+    app_ = dir_.filePath(QStringLiteral("app-%1-").arg(++serial) + QString::fromLatin1(QTest::currentTestFunction()));
     // Socket paths are limited to 107 bytes: keep the runtime folder's path short.
     runtimeDir_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/kbrun-XXXXXX"));
     runtime_ = runtimeDir_->path();
@@ -132,9 +136,12 @@ void ProgramProcessTest::startUpOrderAndHiddenStart()
     QVERIFY2(program.WaitForStep(QStringLiteral("message-loop")), qPrintable(program.err));
     const QStringList expected = {"driver-check", "release-all", "settings-folder", "current-folder", "framework",
                                   "config",       "language",        "control-classes", "settings",
-                                  "single-instance", "main-window", "init-dialog",      "hidden",
+                                  "single-instance", "main-window", "init-dialog",      "minimised",
                                   "message-loop"};
-    QCOMPARE(program.Steps(), expected);
+    // A minimised window may be painted, too.
+    QStringList steps = program.Steps();
+    steps.removeAll(QStringLiteral("painted"));
+    QVERIFY2(steps == expected, qPrintable(steps.join(u',')));
     // Started from another folder, it still wrote its settings beside the executable.
     QVERIFY(QFile::exists(app_ + QStringLiteral("/ledeffect.xml")));
     QVERIFY(QFile::exists(app_ + QStringLiteral("/sidemodel.xml")));
@@ -151,7 +158,8 @@ void ProgramProcessTest::secondStartActivatesTheFirst()
     Program first(app_, runtime_);
     first.Start({QStringLiteral("--simulate"), QStringLiteral("-hid")});
     QVERIFY2(first.WaitForStep(QStringLiteral("message-loop")), qPrintable(first.err));
-    QVERIFY(first.Steps().contains(QStringLiteral("hidden")));
+    // No tray offscreen: the hidden start leaves a minimised window.
+    QVERIFY(first.Steps().contains(QStringLiteral("minimised")));
 
     // The second start loads the settings (writing the missing lighting file) before it finds
     // the first instance.
@@ -168,6 +176,74 @@ void ProgramProcessTest::secondStartActivatesTheFirst()
     QVERIFY(QFile::exists(app_ + QStringLiteral("/ledeffect.xml")));
 
     QVERIFY2(first.WaitForStep(QStringLiteral("activated: visible")), qPrintable(first.Steps().join(u',') + QStringLiteral(" / ") + second.Steps().join(u',')));
+}
+
+// The developers' trace lines reach standard error only with --verbose or KBCOMPANION_TRACE=1.
+void ProgramProcessTest::traceOnlyWhenAskedFor()
+{
+    const QByteArray traceLine = "....looking for our HID device";
+    {
+        Program plain(app_, runtime_);
+        plain.Start({QStringLiteral("--simulate")});
+        QVERIFY2(plain.WaitForStep(QStringLiteral("message-loop")), qPrintable(plain.err));
+        QVERIFY2(!plain.err.contains(traceLine) && !plain.err.contains("open dev"), plain.err.constData());
+        QTRY_VERIFY(plain.Output().size() >= 3);
+        QVERIFY(!plain.out.contains(traceLine));
+    }
+    {
+        Program verbose(app_, runtime_);
+        verbose.Start({QStringLiteral("--simulate"), QStringLiteral("--verbose")});
+        QVERIFY2(verbose.WaitForStep(QStringLiteral("message-loop")), qPrintable(verbose.err));
+        QVERIFY2(verbose.err.contains(traceLine), verbose.err.constData());
+    }
+    {
+        Program traced(app_, runtime_);
+        QProcessEnvironment env = traced.process.processEnvironment();
+        env.insert(QStringLiteral("KBCOMPANION_TRACE"), QStringLiteral("1"));
+        traced.process.setProcessEnvironment(env);
+        traced.Start({QStringLiteral("--simulate")});
+        QVERIFY2(traced.WaitForStep(QStringLiteral("message-loop")), qPrintable(traced.err));
+        QVERIFY2(traced.err.contains(traceLine), traced.err.constData());
+    }
+}
+
+void ProgramProcessTest::helpAndVersionTouchNothing_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("firstLine");
+    QTest::newRow("--help") << QStringList({"--help"}) << QStringLiteral("Usage: kbcompanion");
+    QTest::newRow("--version") << QStringList({"--version"}) << QStringLiteral("kbcompanion ");
+    QTest::newRow("--help among others") << QStringList({"--simulate", "-hid", "--help"})
+                                         << QStringLiteral("Usage: kbcompanion");
+}
+
+// No display, no settings, no runtime folder, no daemon: the answer comes before all of them.
+void ProgramProcessTest::helpAndVersionTouchNothing()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, firstLine);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QProcess process;
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_);
+    env.insert(QStringLiteral("KBCOMPANION_VHIDFLT_SOCKET"), app_ + QStringLiteral("/no-daemon.sock"));
+    process.setProcessEnvironment(env);
+    process.start(app_ + QStringLiteral("/kbcompanion"), args);
+    QVERIFY(process.waitForFinished(15000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    QVERIFY2(out.startsWith(firstLine), qPrintable(out));
+    QVERIFY(out.endsWith(u'\n'));
+    QCOMPARE(process.readAllStandardError(), QByteArray());
+    QCOMPARE(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    QCOMPARE(QDir(runtime_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    QVERIFY(!QFile::exists(app_ + QStringLiteral("/ledeffect.xml")));
+    QVERIFY(!QFile::exists(app_ + QStringLiteral("/sidemodel.xml")));
 }
 
 QTEST_MAIN(ProgramProcessTest)

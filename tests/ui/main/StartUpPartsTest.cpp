@@ -13,6 +13,7 @@ class StartUpPartsTest : public QObject {
 private slots:
     void hidSwitch_data();
     void hidSwitch();
+    void ownOptions();
     void oneInstanceHoldsTheLock();
     void staleSocketOfACrashedRunIsReplaced();
 };
@@ -34,6 +35,7 @@ void StartUpPartsTest::hidSwitch_data()
     QTest::newRow("simulate alone") << QStringList({"--simulate"}) << true << int(SW_SHOWNORMAL);
     QTest::newRow("simulate then -hid") << QStringList({"--simulate", "-hid"}) << true << int(SW_HIDE);
     QTest::newRow("-hid then simulate") << QStringList({"-hid", "--simulate"}) << true << int(SW_HIDE);
+    QTest::newRow("-hid and --verbose") << QStringList({"--verbose", "-hid"}) << false << int(SW_HIDE);
 }
 
 void StartUpPartsTest::hidSwitch()
@@ -44,6 +46,17 @@ void StartUpPartsTest::hidSwitch()
     const CommandLine line = CommandLine::Parse(args);
     QCOMPARE(line.simulate, simulate);
     QCOMPARE(line.ShowState(), showState);
+}
+
+// The program's own options are taken out wherever they stand; everything else stays the tail.
+void StartUpPartsTest::ownOptions()
+{
+    const CommandLine all = CommandLine::Parse({"--help", "x", "--version", "--verbose", "--simulate"});
+    QVERIFY(all.help && all.version && all.verbose && all.simulate);
+    QCOMPARE(all.tail, QStringLiteral("x"));
+    const CommandLine none = CommandLine::Parse({"-help", "--Version", "-v"});
+    QVERIFY(!none.help && !none.version && !none.verbose);
+    QCOMPARE(none.tail, QStringLiteral("-help --Version -v"));
 }
 
 void StartUpPartsTest::oneInstanceHoldsTheLock()

@@ -125,6 +125,10 @@ void FakeFilterDaemon::HandleMessage(Connection& c, const Header& h, const std::
         return;
     }
     log_.push_back({c.id, c.access, h, payload});
+    if (busy_) {
+        SendTo(c.id, ReplyMessage(h, Status::Busy));
+        return;
+    }
     if ((RequiredAccess(h.code) & c.access) != RequiredAccess(h.code)) {
         SendTo(c.id, ReplyMessage(h, Status::AccessDenied));
         return;
@@ -194,6 +198,11 @@ void FakeFilterDaemon::DropConnections() {
 void FakeFilterDaemon::SetCompleteCancelledRequests(bool on) {
     std::lock_guard lock(mutex_);
     completeCancelled_ = on;
+}
+
+void FakeFilterDaemon::SetBusy(bool on) {
+    std::lock_guard lock(mutex_);
+    busy_ = on;
 }
 
 void FakeFilterDaemon::SetRefuseHello(bool on) {

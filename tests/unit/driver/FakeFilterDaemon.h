@@ -36,6 +36,8 @@ public:
     // Misbehaviours the client must survive.
     void SetCompleteCancelledRequests(bool on); // answer a Cancel with a late Ok event instead
     void SetRefuseHello(bool on);
+    // Answer every request Busy, as when another program holds the session.
+    void SetBusy(bool on);
 
     // Requests received (not Hellos or Cancels), in order.
     std::vector<Received> Requests() const;
@@ -75,6 +77,7 @@ private:
     bool stop_ = false;
     bool completeCancelled_ = false;
     bool refuseHello_ = false;
+    bool busy_ = false;
     int nextId_ = 1;
     std::map<int, Connection> connections_;
     std::deque<PendingEvent> pending_;
