@@ -280,6 +280,27 @@ Check RulesCheck(const AppConfig& config, CommandNode& keyboard)
                 advice};
 }
 
+// A user's config.xml is a copy of the installed one made at the first start and never
+// refreshed: after an upgrade that names another keyboard, the copy keeps the old ids while the
+// packaged rules and capture service follow the new ones, and every other line of advice would
+// go in a circle. Empty when the copy names the installed keyboard (or either names none).
+std::string ConfigCopyAdvice(const std::string& dir, const std::string& dataFolder)
+{
+    AppConfig own;
+    AppConfig installed;
+    const std::string installedPath = dataFolder + "/config.xml";
+    if (dataFolder.empty() || !own.LoadFile(dir + "/config.xml") || !installed.LoadFile(installedPath) ||
+        !own.NamesKeyboard() || !installed.NamesKeyboard())
+        return {};
+    if (own.vid == installed.vid && own.pid == installed.pid && own.interface == installed.interface &&
+        own.subdevice == installed.subdevice)
+        return {};
+    return "its config.xml names the keyboard " + Hex4(own.vid) + ":" + Hex4(own.pid) + ", the installed " +
+           installedPath + " (which the packaged rules and capture service follow) names " + Hex4(installed.vid) +
+           ":" + Hex4(installed.pid) + ": unless you chose that keyboard yourself, copy the <usb .../> line of " +
+           installedPath + " into " + dir + "/config.xml and start the program again";
+}
+
 Check SettingsFolderCheck(const Options& options)
 {
     const std::string& dir = options.dir;
@@ -297,6 +318,11 @@ Check SettingsFolderCheck(const Options& options)
         return {"settings folder", false, dir + " is not writable by this user: settings changes will not be kept"};
     if (!options.dirGiven && !options.location.message.empty())
         return {"settings folder", false, dir + " (" + where + "): " + options.location.message};
+    if (!options.dirGiven && options.location.kind == settings::Location::Kind::PerUser) {
+        const std::string copy = ConfigCopyAdvice(dir, options.location.dataFolder);
+        if (!copy.empty())
+            return {"settings folder", false, dir + " (" + where + "): " + copy};
+    }
     return {"settings folder", true, dir + " (" + where + ")"};
 }
 

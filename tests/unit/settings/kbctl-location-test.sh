@@ -31,6 +31,16 @@ HOME="$work/bob" "$work/usr/bin/kbctl" --simulate doctor >"$work/out" 2>&1 || tr
 grep -q "^settings folder: OK, $work/bob/.config/kbcompanion " "$work/out" || fail "bob's folder"
 cmp -s "$work/bob/.config/kbcompanion/config.xml" "$work/bob-config.xml" || fail "bob's config.xml was replaced"
 
+# A copy from before an upgrade that changed the keyboard: doctor says how to take the
+# installed keyboard's ids (and does not touch the file itself).
+mkdir -p "$work/dave/.config/kbcompanion"
+sed 's/pid="[0-9A-Fa-f]*"/pid="00ff"/' "$resources/config.xml" >"$work/dave/.config/kbcompanion/config.xml"
+cp "$work/dave/.config/kbcompanion/config.xml" "$work/dave-config.xml"
+HOME="$work/dave" "$work/usr/bin/kbctl" --simulate doctor >"$work/out" 2>&1 || true
+grep -q "^settings folder: $work/dave/.config/kbcompanion .*names the keyboard 1209:00ff.*names 1209:0001.*copy the <usb \.\.\./> line of $work/usr/share/kbcompanion/config.xml" "$work/out" ||
+    fail "doctor does not point at the installed keyboard's ids"
+cmp -s "$work/dave/.config/kbcompanion/config.xml" "$work/dave-config.xml" || fail "dave's config.xml was changed"
+
 # Without the installed config.xml: a clear message, and the doctor line says what failed.
 rm "$work/usr/share/kbcompanion/config.xml"
 HOME="$work/carl" "$work/usr/bin/kbctl" --simulate doctor >"$work/out" 2>"$work/err" || true
