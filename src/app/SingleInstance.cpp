@@ -4,6 +4,7 @@
 
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -87,6 +88,15 @@ bool SingleInstance::Listen(std::function<void()> activate)
     QObject::connect(server_.get(), &QLocalServer::newConnection, server_.get(), [this] {
         while (QLocalSocket* socket = server_->nextPendingConnection()) {
             QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            std::erase_if(connections_, [](const QPointer<QLocalSocket>& open) { return open.isNull(); });
+            while (int(connections_.size()) >= kMaxConnections) {
+                if (QLocalSocket* oldest = connections_.front())
+                    oldest->abort();
+                connections_.pop_front();
+            }
+            connections_.push_back(socket);
+            // A connection that sends nothing is closed: it would hold a descriptor for good.
+            QTimer::singleShot(handshakeLimitMs_, socket, [socket] { socket->abort(); });
             QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
                 // Only the one request is understood; anything else is dropped with the connection.
                 const qint64 length = qint64(sizeof(kActivateRequest) - 1);
@@ -103,6 +113,14 @@ bool SingleInstance::Listen(std::function<void()> activate)
         }
     });
     return true;
+}
+
+int SingleInstance::ConnectionCount() const
+{
+    int open = 0;
+    for (const QPointer<QLocalSocket>& socket : connections_)
+        open += !socket.isNull() && socket->state() == QLocalSocket::ConnectedState;
+    return open;
 }
 
 void SingleInstance::StopListening()

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
+#include <deque>
 #include <functional>
 #include <memory>
 
 class QLocalServer;
+class QLocalSocket;
 
 // One running program per user and instance name: the first start holds a lock file in the
 // runtime folder for its whole life; while its main window exists it listens on a local socket
@@ -21,8 +24,14 @@ public:
     bool TryBecomeFirst();
     bool IsFirst() const { return first_; }
 
-    // First instance: answers activation requests by calling ACTIVATE on the event loop.
+    // First instance: answers activation requests by calling ACTIVATE on the event loop. At
+    // most kMaxConnections are open at once (a new one closes the oldest), and each must send
+    // its request within the handshake limit: idle connections cannot pile up descriptors.
+    static constexpr int kMaxConnections = 8;
+    static constexpr int kHandshakeLimitMs = 2000;
     bool Listen(std::function<void()> activate);
+    int ConnectionCount() const;
+    void SetHandshakeLimitForTesting(int ms) { handshakeLimitMs_ = ms; }
     void StopListening();
 
     // Second instance: asks the first to show its window; true when it confirmed.
@@ -37,4 +46,6 @@ private:
     bool first_ = false;
     std::unique_ptr<QLocalServer> server_;
     std::function<void()> activate_;
+    std::deque<QPointer<QLocalSocket>> connections_; // oldest first
+    int handshakeLimitMs_ = kHandshakeLimitMs;
 };

@@ -195,7 +195,7 @@ public:
     explicit ConfiguredKeyboard(const Options& options)
         : setup_(options)
     {
-        settings::SetFolder(options.dir);
+        kbctl::UseSettingsFolder(options);
         AppConfig& config = AppConfig::Instance();
         config.Load();
         platform::NamedLock lock("HidDevice::Open");
@@ -246,7 +246,7 @@ int Lighting(const Options& options, const std::vector<std::string>& args, bool 
     if (!number)
         return Usage(name, usage);
 
-    settings::SetFolder(options.dir);
+    kbctl::UseSettingsFolder(options);
     LedEffectConfig& effects = LedEffectConfig::Instance();
     SideModelConfig& sideModes = SideModelConfig::Instance();
     if (side)

@@ -312,6 +312,15 @@ Check SettingsFolderCheck(const Options& options)
     if (!options.dirGiven && !options.location.ok)
         return {"settings folder", false, options.location.message};
     struct stat info {};
+    if (!options.dirGiven && options.location.kind == settings::Location::Kind::PerUser
+        && ::lstat(dir.c_str(), &info) != 0 && errno == ENOENT) {
+        // doctor creates nothing: the program makes the folder and copies config.xml at its start.
+        const std::string seed = options.location.dataFolder + "/config.xml";
+        if (::access(seed.c_str(), R_OK) != 0)
+            return {"settings folder", false, dir + " (" + where + ") is not created yet, and the default settings " +
+                                                  seed + " cannot be copied into it: reinstall the package"};
+        return {"settings folder", true, dir + " (" + where + "; created at the program's first start)"};
+    }
     if (::stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
         return {"settings folder", false, dir + " is missing: create it or name another with --dir"};
     if (::access(dir.c_str(), W_OK | X_OK) != 0)

@@ -1,6 +1,7 @@
 // kbctl: the scripting and diagnosis face of kbcompanion.
 #include "kbctl/KbctlCommand.h"
 
+#include "settings/SettingsFolder.h"
 #include "settings/SettingsLocation.h"
 
 #include <algorithm>
@@ -42,6 +43,14 @@ const std::vector<Command>& Commands()
 }
 
 } // namespace kbctl
+
+void kbctl::UseSettingsFolder(const Options& options)
+{
+    if (!options.dirGiven && !options.location.ok)
+        settings::SetNoFolder();
+    else
+        settings::SetFolder(options.dir);
+}
 
 int main(int argc, char** argv)
 {
@@ -91,8 +100,11 @@ int main(int argc, char** argv)
         return 2;
     }
     if (!options.dirGiven) {
-        // The same folder the program would use, prepared the same way.
-        options.location = settings::PrepareLocation(settings::ProcessLocationInputs());
+        // The same folder the program would use, prepared the same way; doctor only looks, and
+        // creates nothing (run by root with a user's HOME it once made root-owned folders there).
+        const bool onlyLooks = positional.front() == "doctor";
+        options.location = onlyLooks ? settings::DecideLocation(settings::ProcessLocationInputs())
+                                     : settings::PrepareLocation(settings::ProcessLocationInputs());
         options.dir = options.location.folder;
         if (!options.location.message.empty())
             std::fprintf(stderr, "kbctl: %s\n", options.location.message.c_str());

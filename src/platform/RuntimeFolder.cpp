@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,15 +48,39 @@ std::string RuntimeFolderPath()
     return "/tmp/kbcompanion-" + std::to_string(::getuid());
 }
 
+std::string FallbackRuntimeFolder(const std::string& sharedFolder, const std::string& home)
+{
+    const std::string shared = sharedFolder + "/kbcompanion-" + std::to_string(::getuid());
+    if ((::mkdir(shared.c_str(), 0700) == 0 || errno == EEXIST) && IsPrivateFolder(shared))
+        return shared;
+    // Another user made the name first (or a link or file stands there): the locks and the
+    // activation socket must not move into their hands, nor fall back to this process alone,
+    // which would let two instances run. A folder in the home, which only its owner can
+    // create, is as private.
+    if (home.empty() || home[0] != '/')
+        return {};
+    const std::string own = home + "/.cache/kbcompanion-runtime";
+    if (!MakeDirectories(home + "/.cache", 0700))
+        return {};
+    if (::mkdir(own.c_str(), 0700) != 0 && errno != EEXIST)
+        return {};
+    return IsPrivateFolder(own) ? own : std::string();
+}
+
 std::string RuntimeFolder()
 {
-    const std::string dir = RuntimeFolderPath();
     const char* xdg = std::getenv("XDG_RUNTIME_DIR");
-
-    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-        if (!(xdg != nullptr && MakeDirectories(dir, 0700)))
-            return {};
+    if (xdg == nullptr || xdg[0] != '/') {
+        const char* home = std::getenv("HOME");
+        std::string homeFolder = home ? home : "";
+        if (homeFolder.empty())
+            if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir)
+                homeFolder = entry->pw_dir;
+        return FallbackRuntimeFolder("/tmp", homeFolder);
     }
+    const std::string dir = RuntimeFolderPath();
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST && !MakeDirectories(dir, 0700))
+        return {};
     return IsPrivateFolder(dir) ? dir : std::string();
 }
 

@@ -14,6 +14,7 @@ namespace {
 
 std::mutex folderMutex;
 std::string chosenFolder; // empty: the application folder
+bool noFolder = false;    // no usable folder: nothing is read or written
 
 } // namespace
 
@@ -21,6 +22,8 @@ std::string Folder()
 {
     {
         std::lock_guard<std::mutex> lock(folderMutex);
+        if (noFolder)
+            return {};
         if (!chosenFolder.empty())
             return chosenFolder;
     }
@@ -31,11 +34,20 @@ void SetFolder(const std::string& folder)
 {
     std::lock_guard<std::mutex> lock(folderMutex);
     chosenFolder = folder;
+    noFolder = false;
+}
+
+void SetNoFolder()
+{
+    std::lock_guard<std::mutex> lock(folderMutex);
+    chosenFolder.clear();
+    noFolder = true;
 }
 
 std::string FilePath(const char* name)
 {
-    return platform::JoinPath(Folder(), name);
+    const std::string folder = Folder();
+    return folder.empty() ? std::string() : platform::JoinPath(folder, name);
 }
 
 LoadResults LoadUserSettings()

@@ -17,7 +17,12 @@ inline constexpr const char kRecordFile[] = "record.xml";
 std::string Folder();
 void SetFolder(const std::string& folder);
 
-// Full path of one settings file in Folder().
+// There is no folder the settings may live in (no usable home): Folder() and FilePath() are
+// empty, so every file loads as missing and no save writes anywhere, rather than into the
+// application folder. SetFolder() ends it.
+void SetNoFolder();
+
+// Full path of one settings file in Folder(); empty when there is no folder.
 std::string FilePath(const char* name);
 
 // Loads the four files that the user's choices live in, from Folder(), into the

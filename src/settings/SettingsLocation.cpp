@@ -78,6 +78,23 @@ bool CopyWithoutReplacing(const std::string& source, const std::string& target, 
     return false;
 }
 
+// Root making a folder in a user's folder (sudo keeps HOME) gives it to that user: a root-owned
+// ~/.config or ~/.config/kbcompanion would lock the user out of their own settings. When that
+// fails the folder is removed again and root declines.
+bool GiveToParentsOwner(const std::string& path, const std::string& parent, std::string& error)
+{
+    if (::geteuid() != 0)
+        return true;
+    struct stat above {};
+    if (::stat(parent.empty() ? "." : parent.c_str(), &above) != 0 || above.st_uid == 0)
+        return true;
+    if (::lchown(path.c_str(), above.st_uid, above.st_gid) == 0)
+        return true;
+    error = "cannot give " + path + " to the owner of " + parent + ": " + std::strerror(errno);
+    ::rmdir(path.c_str());
+    return false;
+}
+
 } // namespace
 
 bool MakePrivateFolders(const std::string& path, std::string& error)
@@ -87,7 +104,9 @@ bool MakePrivateFolders(const std::string& path, std::string& error)
     const std::string parent = platform::FolderOf(path);
     if (parent != path && !parent.empty() && parent != "." && !MakePrivateFolders(parent, error))
         return false;
-    if (::mkdir(path.c_str(), 0700) == 0 || (errno == EEXIST && IsFolder(path)))
+    if (::mkdir(path.c_str(), 0700) == 0)
+        return GiveToParentsOwner(path, parent, error);
+    if (errno == EEXIST && IsFolder(path))
         return true;
     error = "cannot create " + path + ": " + std::strerror(errno);
     return false;
@@ -139,7 +158,7 @@ Location DecideLocation(const LocationInputs& inputs)
     const std::string base = UserConfigFolder(inputs);
     if (base.empty()) {
         location.ok = false;
-        location.folder = inputs.applicationFolder;
+        location.folder.clear();
         location.message = "No home folder is known (HOME is not set), so the settings cannot be kept; "
                            "set HOME or XDG_CONFIG_HOME.";
         return location;
@@ -170,8 +189,12 @@ Location PrepareLocation(const LocationInputs& inputs)
 Location UseProcessLocation()
 {
     Location location = PrepareLocation(ProcessLocationInputs());
+    // Without a usable folder nothing is saved anywhere, as the message says: never into the
+    // application folder instead.
     if (location.ok)
         SetFolder(location.folder);
+    else
+        SetNoFolder();
     return location;
 }
 

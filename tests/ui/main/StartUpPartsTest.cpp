@@ -5,7 +5,10 @@
 
 #include <QFile>
 #include <QLocalServer>
+#include <QLocalSocket>
 #include <QtTest>
+#include <memory>
+#include <vector>
 
 class StartUpPartsTest : public QObject {
     Q_OBJECT
@@ -16,6 +19,7 @@ private slots:
     void ownOptions();
     void oneInstanceHoldsTheLock();
     void staleSocketOfACrashedRunIsReplaced();
+    void idleActivationConnectionsAreBoundedAndTimedOut();
 };
 
 void StartUpPartsTest::hidSwitch_data()
@@ -85,6 +89,28 @@ void StartUpPartsTest::staleSocketOfACrashedRunIsReplaced()
     QVERIFY(stale.open(QIODevice::WriteOnly));
     stale.close();
     QVERIFY(instance.Listen([] {}));
+}
+
+// The activation socket once held 2,000 idle connections (2,015 descriptors): now at most a few
+// are open at once, the oldest giving way, and each must speak within the handshake limit.
+void StartUpPartsTest::idleActivationConnectionsAreBoundedAndTimedOut()
+{
+    SingleInstance instance(QStringLiteral("kbtest-bounded"));
+    QVERIFY(instance.TryBecomeFirst());
+    instance.SetHandshakeLimitForTesting(300);
+    QVERIFY(instance.Listen([] {}));
+    std::vector<std::unique_ptr<QLocalSocket>> clients;
+    for (int i = 0; i < 40; ++i) {
+        clients.push_back(std::make_unique<QLocalSocket>());
+        clients.back()->connectToServer(instance.SocketPath());
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(instance.ConnectionCount() == SingleInstance::kMaxConnections, 2000);
+    QTest::qWait(100);
+    QCOMPARE(instance.ConnectionCount(), SingleInstance::kMaxConnections);
+    // Silent ones are closed once the limit has passed, on both sides.
+    QTRY_COMPARE_WITH_TIMEOUT(instance.ConnectionCount(), 0, 3000);
+    for (const auto& client : clients)
+        QTRY_COMPARE_WITH_TIMEOUT(client->state(), QLocalSocket::UnconnectedState, 3000);
 }
 
 QTEST_MAIN(StartUpPartsTest)

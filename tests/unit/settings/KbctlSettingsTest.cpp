@@ -100,7 +100,8 @@ TEST(KbctlSettings, JsonShowsWhatTheLoadersRead)
     EXPECT_EQ(Compact(record[0]),
               "{\"code\":458766,\"group\":\"Copy\",\"items\":[{\"code\":458976,\"delay\":10,\"name\":\"LCtrl\","
               "\"state\":1}],\"name\":\"Caps\",\"play\":-1,\"repeat\":-1,\"type\":3}");
-    EXPECT_EQ(record[1].toObject()["code"].toInteger(), 0x7FFFFFFF);
+    // 80000000 reads back as the 32 bits it was written as (once clamped to 7fffffff).
+    EXPECT_EQ(record[1].toObject()["code"].toInteger(), INT32_MIN);
     EXPECT_EQ(record[1].toObject()["name"].toString(), QString::fromUtf8("bad \xEF\xBF\xBD byte"));
 
     const QJsonObject effects = root["ledeffect"].toObject();

@@ -15,10 +15,31 @@ cp "$resources/config.xml" "$work/usr/share/kbcompanion/config.xml"
 unset XDG_CONFIG_HOME
 
 cd "$work"
+# doctor only looks: it names the folder the program will make, and makes nothing (run by root
+# with a user's HOME it once left root-owned folders there).
+HOME="$work/ann" "$work/usr/bin/kbctl" --simulate --sysfs "$work/sys" --dev "$work/dev" doctor >"$work/out" 2>&1 || true
+grep -q "^settings folder: OK, $work/ann/.config/kbcompanion (per user: the program is installed; created at the program's first start)\$" "$work/out" ||
+    fail "doctor does not name the per-user folder"
+[ ! -e "$work/ann/.config" ] || fail "doctor created $work/ann/.config"
+HOME="$work/ann" "$work/usr/bin/kbctl" --simulate version >"$work/out" 2>&1 || fail "version as ann"
+cmp -s "$work/ann/.config/kbcompanion/config.xml" "$resources/config.xml" || fail "config.xml not seeded"
 HOME="$work/ann" "$work/usr/bin/kbctl" --simulate --sysfs "$work/sys" --dev "$work/dev" doctor >"$work/out" 2>&1 || true
 grep -q "^settings folder: OK, $work/ann/.config/kbcompanion (per user: the program is installed)\$" "$work/out" ||
-    fail "doctor does not name the per-user folder"
-cmp -s "$work/ann/.config/kbcompanion/config.xml" "$resources/config.xml" || fail "config.xml not seeded"
+    fail "doctor does not name the existing per-user folder"
+
+# Root with a user's HOME (sudo keeps it): the folders and files it makes are the user's.
+if [ "$(id -u)" = 0 ]; then
+    mkdir -p "$work/dora"
+    chown 54321:54321 "$work/dora"
+    HOME="$work/dora" "$work/usr/bin/kbctl" --simulate version >"$work/out" 2>&1 || fail "version as root in dora's home"
+    for made in .config .config/kbcompanion .config/kbcompanion/config.xml; do
+        [ "$(stat -c %u "$work/dora/$made")" = 54321 ] || fail "root left $made root's: $(stat -c %U "$work/dora/$made")"
+    done
+fi
+
+# Without any home: said, and nothing is written beside the executable instead.
+env -u HOME "$work/usr/bin/kbctl" --simulate effect 1 >"$work/out" 2>"$work/err" || true
+[ -z "$(find "$work/usr/bin" -name '*.xml')" ] || fail "settings written beside the executable without a home"
 [ ! -e "$work/usr/bin/config.xml" ] || fail "settings written beside the installed executable"
 
 # Another user: another folder. A user's own file stays as it is.
@@ -43,7 +64,8 @@ cmp -s "$work/dave/.config/kbcompanion/config.xml" "$work/dave-config.xml" || fa
 
 # Without the installed config.xml: a clear message, and the doctor line says what failed.
 rm "$work/usr/share/kbcompanion/config.xml"
-HOME="$work/carl" "$work/usr/bin/kbctl" --simulate doctor >"$work/out" 2>"$work/err" || true
+HOME="$work/carl" "$work/usr/bin/kbctl" --simulate version >"$work/out" 2>"$work/err" || true
 grep -q "cannot be copied" "$work/err" || fail "no message about the missing seed: $(cat "$work/err")"
+HOME="$work/erin" "$work/usr/bin/kbctl" --simulate doctor >"$work/out" 2>"$work/err" || true
 grep -q "^settings folder: .*cannot be copied" "$work/out" || fail "doctor hides the missing seed"
 echo "kbctl location test passed"
