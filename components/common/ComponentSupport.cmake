@@ -14,5 +14,5 @@ if(NOT TARGET kb_component_support)
         ${CMAKE_CURRENT_LIST_DIR}/UhidDeviceFile.cpp
         ${CMAKE_CURRENT_LIST_DIR}/UnixListener.cpp)
     target_include_directories(kb_component_support PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-    target_link_libraries(kb_component_support PUBLIC PkgConfig::SYSTEMD)
+    target_link_libraries(kb_component_support PUBLIC kb_platform PkgConfig::SYSTEMD)
 endif()

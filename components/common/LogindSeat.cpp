@@ -21,15 +21,9 @@ struct Text {
 LogindSeat::LogindSeat(std::string seat)
     : seat_(std::move(seat))
 {
-    if (sd_login_monitor_new(nullptr, &monitor_) < 0)
-        monitor_ = nullptr;
 }
 
-LogindSeat::~LogindSeat()
-{
-    if (monitor_)
-        sd_login_monitor_unref(monitor_);
-}
+LogindSeat::~LogindSeat() = default;
 
 bool LogindSeat::Running()
 {
@@ -64,13 +58,12 @@ PeerSession LogindSeat::SessionOf(pid_t pid)
 
 int LogindSeat::Descriptor() const
 {
-    return monitor_ ? sd_login_monitor_get_fd(monitor_) : -1;
+    return monitor_.Descriptor();
 }
 
 void LogindSeat::Acknowledge()
 {
-    if (monitor_)
-        sd_login_monitor_flush(monitor_);
+    monitor_.Acknowledge();
 }
 
 } // namespace components

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "SeatSource.h"
+#include "platform/LoginMonitor.h"
 
 #include <string>
-
-struct sd_login_monitor;
 
 namespace components {
 
@@ -29,7 +28,7 @@ public:
 
 private:
     std::string seat_;
-    ::sd_login_monitor* monitor_ = nullptr;
+    platform::LoginMonitor monitor_;
 };
 
 } // namespace components

@@ -48,12 +48,15 @@ bool WriterWatch::Handle(const pollfd& ready)
 {
     if (ready.revents == 0)
         return false;
-    if (ready.fd == listener_.Fd()) {
-        Accept();
-        return false;
-    }
+    if (ready.fd == listener_.Fd())
+        return Accept();
     if (ready.fd != holder_.fd || holder_.fd < 0)
         return false;
+    return ReadHolder();
+}
+
+bool WriterWatch::ReadHolder()
+{
     std::uint8_t buffer[kReadChunk];
     const ssize_t n = ::recv(holder_.fd, buffer, sizeof buffer, MSG_DONTWAIT);
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
@@ -91,29 +94,41 @@ bool WriterWatch::EndLease(const char* why)
     return sent;
 }
 
-void WriterWatch::Accept()
+bool WriterWatch::Accept()
 {
     const int fd = ::accept4(listener_.Fd(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd < 0)
-        return;
+        return false;
     uid_t uid = 0;
     pid_t pid = 0;
     char answer = vdevlease::kAccepted;
+    bool ended = false;
     if (!components::PeerCredentials(fd, uid, pid) || !policy_.IsAllowed(uid, pid))
         answer = vdevlease::kRefused;
-    else if (holder_.fd >= 0)
-        answer = vdevlease::kBusy;
+    else if (holder_.fd >= 0) {
+        // A holder that has just let go (a program taking its lease again, or its next run)
+        // and whose end this loop has not read yet: its last packets, then its end.
+        pollfd hung{holder_.fd, POLLIN, 0};
+        while (holder_.fd >= 0 && ::poll(&hung, 1, 0) > 0 && (hung.revents & (POLLHUP | POLLERR)))
+            ended = ReadHolder() || ended;
+        // The seat may have changed before its notice reached us: a holder who is no longer
+        // the seat's user does not keep the new one out.
+        ended = RecheckPeers() || ended;
+        if (holder_.fd >= 0)
+            answer = vdevlease::kBusy;
+    }
     // One byte into an empty socket buffer: it never blocks.
     [[maybe_unused]] auto sent = ::send(fd, &answer, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (answer != vdevlease::kAccepted) {
         components::LogDebug("writer lease of uid %u (pid %d) %s", unsigned(uid), int(pid),
                              answer == vdevlease::kBusy ? "refused: held by another" : "refused");
         ::close(fd);
-        return;
+        return ended;
     }
     components::LogDebug("writer lease taken by pid %d", int(pid));
     holder_ = Holder{fd, uid, pid, false};
     pending_.clear();
+    return ended;
 }
 
 bool WriterWatch::RecheckPeers()

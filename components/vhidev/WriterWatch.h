@@ -57,8 +57,11 @@ private:
         bool sent = false;
     };
 
-    void Accept();
+    // True when taking the new connection ended a holder that had sent packets.
+    bool Accept();
     bool EndLease(const char* why);
+    // Reads what the holder sent; true as for Handle when it has closed its end.
+    bool ReadHolder();
 
     components::PeerPolicy policy_;
     PacketHandler onPacket_;

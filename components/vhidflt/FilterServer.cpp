@@ -265,6 +265,15 @@ bool FilterServer::Dispatch(Connection& c, const Header& h, const std::vector<st
         Answer(c, h, Status::AccessDenied);
         return true;
     }
+    // The seat may have changed before its notice reached us: a session whose user left the
+    // seat does not keep the new user's program out.
+    if (sessionPid_ != 0 && c.pid != sessionPid_ && policy_.FollowsSeat()) {
+        if (!policy_.IsAllowed(c.uid, c.pid)) {
+            c.dead = true; // its own user left too; dropped with the others
+            return true;
+        }
+        RecheckPeers();
+    }
     // Another process holds the session: nothing of it may change, nor may its key
     // events go elsewhere.
     if (sessionPid_ != 0 && c.pid != sessionPid_) {

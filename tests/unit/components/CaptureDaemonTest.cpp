@@ -709,6 +709,13 @@ TEST(CaptureDaemonSeat, OnlyTheSeatsUserIsServedAndASwitchEndsTheOldSession)
     ASSERT_TRUE(again.Hello());
     EXPECT_EQ(again.Call(filterwire::kCodeSetCaptureList, CaptureListBytes({kA})), Status::Ok);
 
+    // A switch whose notice has not come yet: the old session does not keep the new user out.
+    seat.SwitchQuietly(4343);
+    TestClient early(ConnectAs(path, 4343, seat));
+    ASSERT_TRUE(early.Hello());
+    EXPECT_EQ(early.Call(filterwire::kCodeSetCaptureList, CaptureListBytes({kB})), Status::Ok);
+    EXPECT_TRUE(again.ClosedByPeer());
+
     const std::uint64_t one = 1;
     [[maybe_unused]] auto n = ::write(stop, &one, sizeof one);
     runner.join();

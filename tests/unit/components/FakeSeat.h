@@ -51,6 +51,8 @@ public:
         const std::uint64_t one = 1;
         [[maybe_unused]] auto n = ::write(fd_, &one, sizeof one);
     }
+    // The same before the notice arrives: the daemon learns of it only from its own checks.
+    void SwitchQuietly(int uid) { active_ = uid; }
     void Place(pid_t pid, components::PeerSession session)
     {
         std::lock_guard<std::mutex> g(lock_);

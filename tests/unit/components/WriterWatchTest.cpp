@@ -169,6 +169,11 @@ TEST_F(LeaseFixture, OnlyTheSeatsUserHoldsItAndASwitchEndsTheLease)
     ::close(held);
     const int next = ConnectAs(path_, 4343, seat);
     EXPECT_EQ(answerOf(next), vdevlease::kAccepted);
+    // A switch whose notice has not come yet: the old holder does not keep the new user out.
+    seat.SwitchQuietly(4242);
+    const int early = ConnectAs(path_, 4242, seat);
+    EXPECT_EQ(answerOf(early), vdevlease::kAccepted);
+    ::close(early);
     ::close(next);
 }
 
