@@ -361,6 +361,11 @@ LRESULT MacroRecordDlg::OnKeyEvent(std::uint32_t code, bool pressed, std::int64_
     const QString name = QString::fromUtf8(entry.name.data(), qsizetype(entry.name.size()));
 
     const int page = modeTab_ ? modeTab_->GetCurSel() : 0;
+    if (page == 0 && waitingStepKey_) {
+        if (pressed && code != 0)
+            TakeStepKey(code);
+        return 1;
+    }
     if (page != 0) {
         if (page == 1 && pressed) {
             library_.skcode = code;
@@ -439,6 +444,8 @@ bool MacroRecordDlg::OnCommand(SEventArgs& args)
         ExportGroup();
     } else if (name == u"item_up" || name == u"item_down" || name == u"item_delete" || name == u"item_clear") {
         OnItemCommand(name);
+    } else if (name == u"step_press") {
+        WaitForStepKey();
     } else if (name == u"step_add" || name == u"step_insert" || name == u"step_change") {
         OnStepCommand(name);
     } else if (name == u"chk_macro_record") {
@@ -549,9 +556,8 @@ QString MacroRecordDlg::CaptureUnavailable() const
     // The one place that decides whether keys can be captured now.
     // TODO(capture status): ask CaptureStatus (src/ui/main) for the state and its message.
     if (!filter_.IsIoOpen())
-        return Tr(QStringLiteral("The capture service is not running, so keys cannot be recorded here: start "
-                                 "it (kbctl doctor tells how), then open this dialog again. Steps can still be "
-                                 "added by hand."));
+        return Tr(QStringLiteral("The capture service is not running, so no key can be captured: start it (see "
+                                 "kbctl doctor) and open this dialog again."));
     return QString();
 }
 
@@ -605,6 +611,7 @@ void MacroRecordDlg::End(int code)
     }
     if (recordCheck_)
         recordCheck_->SetCheck(false);
+    waitingStepKey_ = false;
     StopCapture();
     ended_ = true; // from here on no key is held back from the controls
     UpdateKeyBlock();
@@ -654,8 +661,8 @@ bool MacroRecordDlg::OnRecordCheck(SEventArgs& args)
         QString why;
         if (GroupSelection() < 0)
             why = Tr(QStringLiteral("Select the macro group to record into (Add makes one)."));
-        else
-            why = CaptureUnavailable();
+        else if (const QString unavailable = CaptureUnavailable(); !unavailable.isEmpty())
+            why = unavailable + QLatin1Char(' ') + Tr(QStringLiteral("Steps can still be added by hand."));
         if (!why.isEmpty()) {
             check->SetCheck(false);
             ShowHint(why);
@@ -671,6 +678,7 @@ void MacroRecordDlg::OnRecordToggled()
     const bool on = recordCheck_ && recordCheck_->IsChecked();
     library_.recording = on ? 1 : 0;
     if (on) {
+        waitingStepKey_ = false;
         // A new recording measures from its own first event.
         lastEventTime_ = -1;
         StartCapture();
@@ -741,6 +749,7 @@ bool MacroRecordDlg::OnPageChanged(SEventArgs& args)
     if (!change || args.idFrom != kIdModeTab)
         return false;
     const int p = change->uNewSel;
+    waitingStepKey_ = false;
     if (p == 1) {
         StartCapture();
         const QString why = CaptureUnavailable();
@@ -788,7 +797,7 @@ void MacroRecordDlg::UpdateKeyBlock()
     // Recording, or waiting for the single key: what is typed belongs to the macro, whatever
     // the capture service does, and must not press a button or type into a field.
     const int page = modeTab_ ? modeTab_->GetCurSel() : 0;
-    const bool recording = recordCheck_ && recordCheck_->IsChecked() && page == 0;
+    const bool recording = (recordCheck_ && recordCheck_->IsChecked() || waitingStepKey_) && page == 0;
     const bool waiting = page == 1 && capturing_ && CaptureUnavailable().isEmpty();
     const bool block = !ended_ && (recording || waiting);
     if (block == blockKeys_)
@@ -822,9 +831,17 @@ void MacroRecordDlg::keyPressEvent(QKeyEvent* event)
             End(IDCANCEL);
             return;
         case Qt::Key_Return:
-        case Qt::Key_Enter:
+        case Qt::Key_Enter: {
+            // In the step fields Enter adds the step; anywhere else it is OK.
+            QWidget* focus = focusWidget();
+            for (SWindow* field : {static_cast<SWindow*>(stepKey_), static_cast<SWindow*>(stepState_), stepDelay_})
+                if (field && focus && (field == focus || field->isAncestorOf(focus))) {
+                    OnStepCommand(QStringLiteral("step_add"));
+                    return;
+                }
             End(IDOK);
             return;
+        }
         case Qt::Key_Delete:
             if (keyList_ && keyList_->isAncestorOf(focusWidget())) {
                 OnItemCommand(QStringLiteral("item_delete"));
@@ -947,6 +964,38 @@ void MacroRecordDlg::SetUpStepEntry()
         stepDelay_->SetWindowText(QString::number(library_.delay));
     if (keyList_)
         keyList_->SubscribeEvent(EVT_LV_SELCHANGED, Subscriber(&MacroRecordDlg::OnStepSelected, this), this);
+}
+
+void MacroRecordDlg::WaitForStepKey()
+{
+    if (recordCheck_ && recordCheck_->IsChecked())
+        return; // the keys are being recorded
+    const QString why = CaptureUnavailable();
+    if (!why.isEmpty()) {
+        ShowHint(why);
+        return;
+    }
+    waitingStepKey_ = true;
+    StartCapture();
+    ShowHint(Tr(QStringLiteral("Press the key of the step on the keyboard.")));
+    UpdateKeyBlock();
+}
+
+void MacroRecordDlg::TakeStepKey(std::uint32_t code)
+{
+    waitingStepKey_ = false;
+    StopCapture();
+    UpdateKeyBlock();
+    ShowHint(QString());
+    if (!stepKey_)
+        return;
+    for (int i = 0; i < stepKey_->GetCount(); ++i)
+        if (std::uint32_t(stepKey_->GetItemData(i)) == code) {
+            stepKey_->SetCurSel(i);
+            stepKey_->SetWindowText(stepKey_->GetLBText(i));
+            return;
+        }
+    ShowHint(Tr(QStringLiteral("This key has no name in the key list: choose the key of the step from the list.")));
 }
 
 std::uint32_t MacroRecordDlg::StepKeyCode() const

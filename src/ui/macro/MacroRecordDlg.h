@@ -110,6 +110,8 @@ private:
     void OnStepCommand(const QString& name);
     bool OnStepSelected(SEventArgs& args);
     std::uint32_t StepKeyCode() const;
+    void WaitForStepKey();
+    void TakeStepKey(std::uint32_t code);
     LRESULT OnKeyEvent(std::uint32_t code, bool pressed, std::int64_t timeUs);
     bool OnCommand(SEventArgs& args);
     bool OnRecordCheck(SEventArgs& args);
@@ -149,6 +151,7 @@ private:
     int captureStarted_ = 0;
     bool capturing_ = false; // the daemon reports every key for the dialog
     bool blockKeys_ = false; // the dialog keeps the keyboard's keys from its own controls
+    bool waitingStepKey_ = false; // the next key pressed is the step's key
 
     std::optional<MacroConfig::SaveHold> hold_;
     MacroConfig::State before_;  // as the dialog found the library

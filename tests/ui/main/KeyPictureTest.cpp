@@ -483,6 +483,20 @@ void KeyPictureTest::stepsByHand()
         QCOMPARE(std::tie(g->Item(3)->code, g->Item(3)->state), std::make_tuple(0xC00E2u, 1u));
         QCOMPARE(std::tie(g->Item(4)->code, g->Item(4)->state), std::make_tuple(0xC00E2u, 0u));
 
+        // Enter in a step field adds the step.
+        key->SetWindowText(QStringLiteral("Tab"));
+        delay->setFocus();
+        QTest::keyClick(delay, Qt::Key_Return);
+        QCOMPARE(g->ItemCount(), 7);
+        QCOMPARE(g->Item(5)->name, std::string("Tab"));
+        steps->SetSel(6);
+        steps->setFocus();
+        QTest::keyClick(steps, Qt::Key_Delete);
+        steps->SetSel(5);
+        steps->setFocus();
+        QTest::keyClick(steps, Qt::Key_Delete);
+        QCOMPARE(g->ItemCount(), 5);
+
         // Delete on the selected step removes it.
         steps->SetSel(4);
         steps->setFocus();
@@ -526,6 +540,14 @@ void KeyPictureTest::recordingKeepsTypedKeysOutOfTheDialog()
         // Stopped, the fields take keys again.
         PictureRig::Button(d, "chk_macro_record");
         QVERIFY(!d.BlocksKeys());
+        // A step's key pressed on the keyboard: the field names it, and typing reached nothing.
+        PictureRig::Button(d, "step_press");
+        QVERIFY(d.BlocksKeys());
+        QTest::keyClicks(other, QStringLiteral("q"));
+        rig.daemon->SendEvent({0x06, 0x07, true, 0});
+        QTRY_COMPARE(PictureRig::Find<SComboBox>(d, "cmb_step_key")->GetWindowText(), QStringLiteral("C"));
+        QVERIFY(!d.BlocksKeys());
+        QCOMPARE(d.KeyAdapter().getCount(), 4);
         QTest::keyClicks(other, QStringLiteral("2"));
         QCOMPARE(d.GroupAdapter().Group(1)->Name(), std::string("Other2"));
         PictureRig::Button(d, "btnCancel");
@@ -541,6 +563,10 @@ void KeyPictureTest::withoutTheCaptureServiceRecordingSaysWhy()
         QVERIFY(!d.BlocksKeys());
         QVERIFY(d.HintText().contains(QStringLiteral("capture service is not running")));
         PictureRig::Page(d, 1);
+        QVERIFY(d.HintText().contains(QStringLiteral("capture service is not running")));
+        QVERIFY(!d.BlocksKeys());
+        PictureRig::Page(d, 0);
+        PictureRig::Button(d, "step_press");
         QVERIFY(d.HintText().contains(QStringLiteral("capture service is not running")));
         QVERIFY(!d.BlocksKeys());
     }));
