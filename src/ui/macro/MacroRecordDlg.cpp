@@ -553,8 +553,11 @@ QString MacroRecordDlg::HintText() const
 
 QString MacroRecordDlg::CaptureUnavailable() const
 {
-    // The one place that decides whether keys can be captured now.
-    // TODO(capture status): ask CaptureStatus (src/ui/main) for the state and its message.
+    // The one place that decides whether keys can be captured now: the program's capture state
+    // with its advice, then this channel's own connection.
+    if (captureCheck_)
+        if (QString why = captureCheck_(); !why.isEmpty())
+            return why;
     if (!filter_.IsIoOpen())
         return Tr(QStringLiteral("The capture service is not running, so no key can be captured: start it (see "
                                  "kbctl doctor) and open this dialog again."));

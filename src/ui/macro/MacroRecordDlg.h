@@ -61,6 +61,9 @@ public:
     // dialog opens on the last choice), and the records that tell which keys use a group.
     void SetAssignment(const KeyRecord* record);
     void SetRecords(const RecordConfig* records) { records_ = records; }
+    // Says, in the interface's language, why keys cannot be captured now (empty: they can).
+    using CaptureCheck = std::function<QString()>;
+    void SetCaptureCheck(CaptureCheck check) { captureCheck_ = std::move(check); }
 
     // After OK or Delete: whether the choices and groups are as the dialog opened on them,
     // and what happened to each group that existed then (for the keys that play it).
@@ -159,6 +162,7 @@ private:
     std::vector<int> origins_;   // per group: its index in before_, -1 for a group added here
     std::optional<KeyRecord> assignment_;
     const RecordConfig* records_ = nullptr;
+    CaptureCheck captureCheck_;
     std::vector<GroupEdit> groupEdits_;
     bool unchanged_ = false;
     bool ended_ = false;

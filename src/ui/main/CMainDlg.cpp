@@ -84,6 +84,7 @@ CMainDlg::CMainDlg(SettingsRefs settings, IKeyInjector& injector, std::string fi
     CaptureStatus::Paths capturePaths = captureStatus_.GetPaths();
     capturePaths.captureSocket = filter.SocketPath();
     captureStatus_.SetPaths(std::move(capturePaths));
+    keyAssignment_.SetCaptureStatus(&captureStatus_);
     maintenance_.SetTranslate([this](const QString& text) { return Tr(text); });
     maintenance_.SetOwner(this);
     // The window itself takes the focus when it is activated, so no button shows a focus mark

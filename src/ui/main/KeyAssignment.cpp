@@ -5,6 +5,7 @@
 #include "settings/MacroConfig.h"
 #include "settings/RecordConfig.h"
 #include "ui/controls/CoordButtonImage.h"
+#include "ui/main/CaptureStatus.h"
 #include "ui/controls/KeyNameTable.h"
 #include "ui/framework/SApplication.h"
 #include "ui/macro/MacroRecordDlg.h"
@@ -50,6 +51,8 @@ int KeyAssignment::Run(CoordButtonImage& picture, QWidget* parent, int usage, co
         auto dialog = std::make_unique<MacroRecordDlg>(filter_, library_, editKeys_, config_);
         dialog->SetAssignment(existing);
         dialog->SetRecords(&records_);
+        if (const CaptureStatus* status = captureStatus_)
+            dialog->SetCaptureCheck([status] { return status->Text(); });
         keyDialog_ = dialog.get();
         result = dialog->DoModal(parent);
         // The daemon forgets the keys it saw held while the dialog had them.

@@ -8,6 +8,7 @@
 #include "ui/macro/GroupEdit.h"
 
 class AppConfig;
+class CaptureStatus;
 class CoordButtonImage;
 class MacroConfig;
 class QWidget;
@@ -30,6 +31,9 @@ public:
     // open dialog (set only while the dialog runs).
     KeyAssignment(HidUsbFilter::FilterChannel& filter, MacroConfig& library, RecordConfig& records,
                   const AppConfig& config, std::map<int, QString>& editKeys, SHostWnd*& keyDialog);
+
+    // What the dialog says when keys cannot be captured. May be null.
+    void SetCaptureStatus(const CaptureStatus* status) { captureStatus_ = status; }
 
     // The key with USAGE (named NAME) was clicked on PICTURE; the dialog is modal over PARENT.
     // Returns the dialog's result (0 when the picture has no such key).
@@ -65,4 +69,5 @@ private:
     const AppConfig& config_;
     std::map<int, QString>& editKeys_;
     SHostWnd*& keyDialog_;
+    const CaptureStatus* captureStatus_ = nullptr;
 };

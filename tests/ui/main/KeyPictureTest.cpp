@@ -64,6 +64,15 @@ struct PictureRig {
     {
         MainWindowFixture::Options options;
         options.recordXml = records;
+        if (withDaemon)
+            options.beforeInit = [](CMainDlg& w) {
+                // The in-test daemon is the whole capture service here.
+                CaptureStatus::Paths paths = w.Capture().GetPaths();
+                paths.deviceSocket.clear();
+                paths.installedMarks = {};
+                paths.alsoWatch = {};
+                w.Capture().SetPaths(paths);
+            };
         fixture = std::make_unique<MainWindowFixture>(options);
         AppConfig& config = AppConfig::Instance();
         config.funkeys = {{"Volume Up", 0x000C00E9, "", ""}, {"Mute", 0x000C00E2, "", ""}};
@@ -280,7 +289,7 @@ void KeyPictureTest::incompleteChoicesAreRefused()
         const char* said;
     };
     const Case cases[] = {
-        {"single key never pressed", [](MacroRecordDlg& d) { PictureRig::Page(d, 1); }, "capture service"},
+        {"single key never pressed", [](MacroRecordDlg& d) { PictureRig::Page(d, 1); }, "Assigned keys cannot act"},
         {"group without steps",
          [](MacroRecordDlg& d) {
              PictureRig::Page(d, 0);
@@ -557,20 +566,21 @@ void KeyPictureTest::recordingKeepsTypedKeysOutOfTheDialog()
 void KeyPictureTest::withoutTheCaptureServiceRecordingSaysWhy()
 {
     PictureRig rig;
+    QVERIFY(!rig.window->Capture().Text().isEmpty()); // the program's own capture-state message
     QVERIFY(rig.ClickKey(kF1, [&](MacroRecordDlg& d) {
         PictureRig::Button(d, "chk_macro_record");
         QVERIFY(!PictureRig::Find(d, "chk_macro_record")->IsChecked());
         QVERIFY(!d.BlocksKeys());
-        QVERIFY(d.HintText().contains(QStringLiteral("capture service is not running")));
+        QVERIFY(d.HintText().contains(rig.window->Capture().Text()));
         PictureRig::Page(d, 1);
-        QVERIFY(d.HintText().contains(QStringLiteral("capture service is not running")));
+        QVERIFY(d.HintText().contains(rig.window->Capture().Text()));
         QVERIFY(!d.BlocksKeys());
         PictureRig::Page(d, 0);
         PictureRig::Button(d, "step_press");
-        QVERIFY(d.HintText().contains(QStringLiteral("capture service is not running")));
+        QVERIFY(d.HintText().contains(rig.window->Capture().Text()));
         QVERIFY(!d.BlocksKeys());
     }));
-    QVERIFY(Contains(rig.fixture->messageBoxes, QStringLiteral("capture service is not running")));
+    QVERIFY(Contains(rig.fixture->messageBoxes, rig.window->Capture().Text()));
 }
 
 void KeyPictureTest::restoreResetsFilesAndMemoryAlike()
