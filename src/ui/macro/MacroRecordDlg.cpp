@@ -19,6 +19,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QStringList>
 #include <chrono>
 #include <vector>
@@ -957,6 +958,8 @@ void MacroRecordDlg::SetUpStepEntry()
             combo->completer()->setFilterMode(Qt::MatchContains);
             combo->completer()->setCaseSensitivity(Qt::CaseInsensitive);
             combo->completer()->setCompletionMode(QCompleter::PopupCompletion);
+            if (combo->lineEdit())
+                combo->lineEdit()->setPlaceholderText(Tr(QStringLiteral("Key name")));
         }
         stepKey_->SetCurSel(-1);
         stepKey_->SetWindowText(QString());

@@ -91,25 +91,28 @@ private slots:
         QCOMPARE(RowChild(keys, 1, "key_state")->GetWindowText(), QStringLiteral("key up"));
     }
 
+    // What is stored as it is typed, what the field shows once left, and what is said.
     void typedDelays_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<unsigned>("delay");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("number") << "40" << 40u << "40";
-        QTest::newRow("number then letters") << "25ms" << 25u << "25ms";
-        QTest::newRow("spaces first") << "  7" << 7u << "  7";
-        QTest::newRow("only letters") << "abc" << 30u << "30";
-        QTest::newRow("cleared") << "" << 0u << "";
-        QTest::newRow("only spaces") << "   " << 0u << "   ";
-        QTest::newRow("negative") << "-5" << 0u << "-5";
-        QTest::newRow("beyond 31 bits") << "9999999999" << 2147483647u << "9999999999";
+        QTest::addColumn<QString>("said");
+        QTest::newRow("number") << "40" << 40u << "40" << "";
+        QTest::newRow("number then letters") << "25ms" << 25u << "25" << "";
+        QTest::newRow("spaces first") << "  7" << 7u << "7" << "";
+        QTest::newRow("only letters") << "abc" << 30u << "30" << "";
+        QTest::newRow("cleared") << "" << 0u << "0" << "";
+        QTest::newRow("only spaces") << "   " << 0u << "0" << "";
+        QTest::newRow("negative") << "-5" << 0u << "0" << "cannot be negative";
+        QTest::newRow("beyond 31 bits") << "9999999999" << 2147483647u << "2147483647" << "longest delay";
     }
     void typedDelays()
     {
         QFETCH(QString, typed);
         QFETCH(unsigned, delay);
         QFETCH(QString, shown);
+        QFETCH(QString, said);
         DialogRig rig;
         rig.AddGroup("g", 0);
         rig.library.Group(0)->AppendItem(0x00070004, 1, 30, "A");
@@ -121,8 +124,14 @@ private slots:
         QVERIFY(edit);
         edit->GetEditor()->setText(typed);
         QCOMPARE(rig.library.Group(0)->Item(0)->delay, delay);
+        emit edit->GetEditor()->editingFinished();
         QCOMPARE(edit->GetWindowText(), shown);
-        QCOMPARE(rig.SavedFile(), saved); // delays wait for the next save
+        QCOMPARE(rig.library.Group(0)->Item(0)->delay, delay);
+        if (said.isEmpty())
+            QVERIFY(rig.dialog->HintText().isEmpty());
+        else
+            QVERIFY2(rig.dialog->HintText().contains(said), qPrintable(rig.dialog->HintText()));
+        QCOMPARE(rig.SavedFile(), saved); // delays wait for OK
     }
 
     void headerClicksMarkOneColumnAndKeepTheRows()

@@ -8,6 +8,7 @@
 #include "settings/MacroConfig.h"
 #include "ui/controls/ControlRegistration.h"
 #include "settings/KeyRecord.h"
+#include "settings/RecordConfig.h"
 #include "ui/framework/SApplication.h"
 #include "ui/framework/SComboBox.h"
 #include "ui/framework/SMCListView.h"
@@ -71,6 +72,7 @@ int main(int argc, char** argv)
     MacroRecordDlg::EditKeys keys{{0x3A, QStringLiteral("F1")}};
     MacroRecordDlg dialog(channel, library, keys, config);
     KeyRecord assigned;
+    RecordConfig records;
     if (args.contains(QStringLiteral("--assigned")) && library.Group(1)) {
         library.type = 2; // the last choice, which the key's own assignment replaces
         assigned.code = 0x7003A;
@@ -81,6 +83,13 @@ int main(int argc, char** argv)
         assigned.group = library.Group(1)->Name();
         assigned.items = library.Group(1)->Items();
         dialog.SetAssignment(&assigned);
+        records.Load(QDir(dir.path()).filePath(QStringLiteral("record.xml")).toStdString());
+        records.Upsert(assigned);
+        KeyRecord other = assigned;
+        other.code = 0x7003D;
+        other.name = "F4";
+        records.Upsert(other);
+        dialog.SetRecords(&records);
     }
     if (args.contains(QStringLiteral("--step"))) {
         SHostDialog::SetModalHook([](SHostDialog* d) {

@@ -261,6 +261,29 @@ void KeyPictureTest::theDialogOpensOnTheKeysOwnAssignment()
     QCOMPARE(rig.fixture->ReadFile("record.xml"), records);
     QCOMPARE(rig.fixture->ReadFile("macro.xml"), library);
 
+    // Each kind opens on its own page with its own values.
+    PictureRig kinds("<record code=\"7003a\" play=\"1\" type=\"1\" repeat=\"1\" name=\"F1\" group=\"Escape\">"
+                     "<item code=\"70029\" state=\"0\" delay=\"0\" name=\"\"/></record>\n"
+                     "<record code=\"7003b\" play=\"2\" type=\"3\" repeat=\"1\" name=\"F2\" group=\"Copy\">"
+                     "<item code=\"700e0\" state=\"1\" delay=\"1\" name=\"\"/></record>\n"
+                     "<record code=\"7003c\" play=\"4\" type=\"0\" repeat=\"3\" name=\"F3\" group=\"Other\">"
+                     "<item code=\"70005\" state=\"1\" delay=\"0\" name=\"B\"/></record>\n");
+    QVERIFY(kinds.ClickKey(kF1, [](MacroRecordDlg& d) {
+        QCOMPARE(d.FindChildByID2<STabCtrl>(65564)->GetCurSel(), 1);
+        QCOMPARE(PictureRig::Find(d, "edit_single_key")->GetWindowText(), QStringLiteral("Escape"));
+    }));
+    QVERIFY(kinds.ClickKey(kF2, [](MacroRecordDlg& d) {
+        QCOMPARE(d.FindChildByID2<STabCtrl>(65564)->GetCurSel(), 3);
+        QCOMPARE(PictureRig::Find<SComboBox>(d, "cmb_function_keys")->GetCurSel(), 0);
+    }));
+    QVERIFY(kinds.ClickKey(kF3, [](MacroRecordDlg& d) {
+        QCOMPARE(d.FindChildByID2<STabCtrl>(65564)->GetCurSel(), 0);
+        QCOMPARE(PictureRig::Find<SListView>(d, "macro_group")->GetSel(), 1);
+        QCOMPARE(PictureRig::Find(d, "edit_macro_repeat_times")->GetWindowText(), QStringLiteral("3"));
+        auto* play = PictureRig::Find<SComboBox>(d, "macro_play_mode");
+        QCOMPARE(int(play->GetItemData(play->GetCurSel())), 4);
+    }));
+
     // A key without a record opens on the last choice.
     QVERIFY(rig.ClickKey(kSpace, [](MacroRecordDlg& d) {
         QCOMPARE(d.FindChildByID2<STabCtrl>(65564)->GetCurSel(), 2);
