@@ -1,6 +1,7 @@
 // kbctl's device commands: the HID path parser, the list of present collections, the
 // program's search, and the keyboard's commands sent as the main window sends them.
 #include "kbctl/DeviceSetup.h"
+#include "kbctl/TerminalText.h"
 #include "kbctl/KbctlCommand.h"
 
 #include "hid/HidBackend.h"
@@ -76,18 +77,13 @@ std::string JsonString(const std::string& text)
     return out + "\"";
 }
 
-// A device's name comes from the device: its control characters (terminal escapes) are
-// shown as '?' rather than sent to the terminal.
+// A device's name comes from the device: its control characters (terminal escapes, C1 ones
+// included) are shown as \xNN rather than sent to the terminal.
 std::string PrintableName(const std::string& name)
 {
     if (name.empty())
         return "(no name)";
-    std::string out = name;
-    for (char& c : out) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            c = '?';
-    }
-    return out;
+    return TerminalText(name);
 }
 
 int Usage(const char* command, const char* arguments)
@@ -138,7 +134,7 @@ int List(const Options& options, const std::vector<std::string>& args)
         } else {
             std::snprintf(line, sizeof line,
                           "%s\n    %s: usage %04x:%04x, input %u, output %u, feature %u bytes, release %04x\n",
-                          r.path.c_str(), PrintableName(r.name).c_str(), r.caps.usagePage,
+                          TerminalText(r.path).c_str(), PrintableName(r.name).c_str(), r.caps.usagePage,
                           r.caps.usage, r.caps.inputReportByteLength, r.caps.outputReportByteLength,
                           r.caps.featureReportByteLength, r.release);
         }

@@ -162,11 +162,16 @@ TEST(KbctlDevices, ListShowsADevicesNameWithoutItsControlCharacters)
     const std::string root = ::mkdtemp(pattern);
     const std::string device = root + "/class/hidraw/hidraw0/device";
     std::system(("mkdir -p '" + device + "'").c_str());
-    std::ofstream(device + "/uevent") << "HID_ID=0005:00001209:00000001\nHID_NAME=Pad\x1b]0;owned\x07\x1b[2J\n";
+    // C1 characters (U+009B is CSI) and a lone 0x9b byte once passed to the terminal as they were.
+    std::ofstream(device + "/uevent") << "HID_ID=0005:00001209:00000001\nHID_NAME=Pad\x1b]0;owned\x07\x1b[2J"
+                                         "\xc2\x9b" "c\x9b" "d\xc3\xa9\n";
 
     const KbctlRun run = Kbctl("--sysfs " + root + " --dev /nonexistent list");
     std::system(("rm -rf '" + root + "'").c_str());
     EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.out.find("    Pad?]0;owned??[2J: usage"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("    Pad\\x1b]0;owned\\x07\\x1b[2J\\xc2\\x9bc\\x9bd\xc3\xa9: usage"), std::string::npos)
+        << run.out;
     EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
+    EXPECT_EQ(run.out.find('\x9b'), std::string::npos);
 }
+

@@ -257,6 +257,16 @@ TEST(KbctlSettings, DefaultsThatCannotBeWrittenAreAFailure)
 TEST(KbctlSettings, TextOutputEscapesControlBytes)
 {
     TempFolder dir;
+    // A lone 0x9b byte (CSI to a terminal in an 8-bit mode) once passed as it was.
+    dir.Write("config.xml", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<funkey><key name=\"lone\x9b\" code=\"1\"/>"
+                            "</funkey>\n");
+    const KbctlRun lone = Kbctl({"settings", QString::fromStdString(dir.Path())});
+    EXPECT_FALSE(lone.out.contains("\xc2\x9b")) << lone.out.toStdString();
+    EXPECT_TRUE(lone.out.contains("lone\\xc2\\x9b")) << lone.out.toStdString();
+    dir.Write("record.xml", "<record code=\"4\" name=\"raw\x9b\"/>");
+    const KbctlRun raw = Kbctl({"settings", QString::fromStdString(dir.Path())});
+    EXPECT_FALSE(raw.out.contains('\x9b')) << raw.out.toStdString();
+
     dir.Write("config.xml", "<?xml version=\"1.0\"?>\n<funkey><key name=\"red\x1b[31m\xc2\x9b bell\x07 \xc3\xa9\" "
                             "code=\"c00e9\"/></funkey>\n");
     const KbctlRun run = Kbctl({"settings", QString::fromStdString(dir.Path())});
