@@ -82,6 +82,36 @@ std::string EntryValue(const std::string& text, const std::string& key)
     return {};
 }
 
+// True when TEXT is well-formed UTF-8 (no stray, overlong or surrogate sequences).
+bool WellFormedUtf8(const std::string& text)
+{
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        size_t length = 1;
+        unsigned codePoint = lead, minimum = 0;
+        if (lead >= 0xC2 && lead <= 0xDF)
+            length = 2, codePoint = lead & 0x1F, minimum = 0x80;
+        else if (lead >= 0xE0 && lead <= 0xEF)
+            length = 3, codePoint = lead & 0x0F, minimum = 0x800;
+        else if (lead >= 0xF0 && lead <= 0xF4)
+            length = 4, codePoint = lead & 0x07, minimum = 0x10000;
+        else if (lead >= 0x80)
+            return false;
+        if (i + length > text.size())
+            return false;
+        for (size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            codePoint = codePoint << 6 | (next & 0x3F);
+        }
+        if (codePoint < minimum || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
 } // namespace
 
 Autostart::Autostart(std::string autostartFolder, std::string program)
@@ -114,6 +144,11 @@ bool Autostart::IsEnabled() const
 std::string Autostart::ExecArgument(const std::string& text)
 {
     static constexpr char kReserved[] = " \t\"'\\><~|&;$*?#()`";
+    // A desktop entry is UTF-8 (a path in another encoding is written as it is and fails the
+    // validator), and a '%' cannot be expressed: "%%" is what the format asks, but the desktop
+    // checks the program named before it expands it, finds no file and refuses the entry.
+    if (!WellFormedUtf8(text) || text.find('%') != std::string::npos)
+        return {};
     bool quote = text.empty();
     for (unsigned char c : text) {
         if (c < 0x20 || c == 0x7f)
@@ -125,9 +160,7 @@ std::string Autostart::ExecArgument(const std::string& text)
     if (quote)
         out += '"';
     for (char c : text) {
-        if (c == '%') {
-            out += "%%"; // field codes
-        } else if (quote && c == '\\') {
+        if (quote && c == '\\') {
             out += "\\\\\\\\"; // quoting escape, then the string escape of each backslash
         } else if (quote && (c == '"' || c == '`' || c == '$')) {
             out += "\\\\";
@@ -189,8 +222,10 @@ bool Autostart::Enable(std::string& error) const
         error = "cannot replace the link " + path + ": " + std::strerror(errno);
         return false;
     }
-    if (!settings::AtomicFileWriter::Write(path, text)) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
+    // The writer's own reason: errno after it is stale ("No such file or directory" for a FIFO).
+    std::string why;
+    if (!settings::AtomicFileWriter::Write(path, text, &why)) {
+        error = "cannot write " + path + ": " + why;
         return false;
     }
     return true;

@@ -34,7 +34,8 @@ public:
     static std::string LiveProgramPath(const std::string& linkTarget);
 
     // One argument of a desktop entry's Exec line, quoted and escaped as the desktop entry
-    // format asks; empty for text that cannot be represented (line breaks, control bytes).
+    // format asks; empty for text that cannot be represented so that the desktop starts it
+    // (line breaks, control bytes, a '%', text that is not UTF-8).
     static std::string ExecArgument(const std::string& text);
 
 private:

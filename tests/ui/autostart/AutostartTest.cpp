@@ -10,6 +10,8 @@
 #include <sstream>
 #include <stdlib.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -154,7 +156,12 @@ TEST(Autostart, ExecArgumentQuoting)
     const Case cases[] = {
         {"/usr/bin/kbcompanion", "/usr/bin/kbcompanion"},
         {"/opt/kb companion/kbcompanion", "\"/opt/kb companion/kbcompanion\""},
-        {"/home/ann/100%/kbcompanion", "/home/ann/100%%/kbcompanion"},
+        // "%%" is the format's escape, but the desktop looks for the program before it expands
+        // it and refused such an entry: a path with '%' cannot be expressed.
+        {"/home/ann/100%/kbcompanion", ""},
+        {"/home/ann/\xff/kbcompanion", ""}, // not UTF-8: written as it was, the validator warned
+        {"/home/ann/\xc0\xaf/kbcompanion", ""},
+        {"/home/ann/caf\xc3\xa9/kbcompanion", "/home/ann/caf\xc3\xa9/kbcompanion"},
         {"/home/ann/$HOME/kb", "\"/home/ann/\\\\$HOME/kb\""},
         {"/a\"b", "\"/a\\\\\"b\""},
         {"/a`b", "\"/a\\\\`b\""},
@@ -173,11 +180,69 @@ TEST(Autostart, EntryPassesTheDesktopEntryValidator)
     if (std::system("command -v desktop-file-validate >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "desktop-file-validate is not installed";
     TempDir dir;
-    const Autostart autostart(dir.File("autostart"), "/opt/my kb $tools/100%/kb\\companion");
+    const Autostart autostart(dir.File("autostart"), "/opt/my kb $tools/\"x\"/kb\\companion");
     std::string error;
     ASSERT_TRUE(autostart.Enable(error)) << error;
     const std::string command = "desktop-file-validate '" + autostart.EntryPath() + "'";
     EXPECT_EQ(std::system(command.c_str()), 0) << Read(autostart.EntryPath());
+}
+
+// Something else at the entry's name was once reported with a stale "No such file or directory".
+TEST(Autostart, AnEntryThatCannotBeWrittenSaysWhy)
+{
+    TempDir dir;
+    const Autostart autostart(dir.File("autostart"), "/usr/bin/kbcompanion");
+    fs::create_directories(dir.File("autostart"));
+    ASSERT_EQ(::mkfifo(autostart.EntryPath().c_str(), 0600), 0);
+    std::string error;
+    EXPECT_FALSE(autostart.Enable(error));
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    fs::remove(autostart.EntryPath());
+    fs::create_directories(autostart.EntryPath());
+    EXPECT_FALSE(autostart.Enable(error));
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+}
+
+// The desktop starts the entry: gio launch runs each program path through the Exec line (a path
+// with '%' once made an entry gio could not load), and a path that cannot be expressed is
+// refused when the entry is written.
+TEST(Autostart, TheDesktopStartsTheEntryForAnyPathItTakes)
+{
+    if (std::system("command -v gio >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "gio is not installed";
+    TempDir dir;
+    struct Case {
+        const char* folder;
+        bool written;
+    };
+    for (const Case& c : {Case{"plain", true}, Case{"with space", true}, Case{"q\"uote", true},
+                          Case{"dollar $HOME", true}, Case{"back\\slash", true}, Case{"tick`s", true},
+                          Case{"apo's", true}, Case{"caf\xc3\xa9", true}, Case{"100%", false},
+                          Case{"bad\xff", false}}) {
+        const std::string folder = dir.File(c.folder);
+        fs::create_directories(folder);
+        const std::string program = folder + "/kbcompanion", marker = dir.File("ran");
+        std::ofstream(program) << "#!/bin/sh\necho \"$@\" > '" << marker << "'\n";
+        fs::permissions(program, fs::perms::owner_all);
+        fs::remove(marker);
+        const Autostart autostart(dir.File("autostart"), program);
+        std::string error;
+        ASSERT_EQ(autostart.Enable(error), c.written) << c.folder << ": " << error;
+        if (!c.written) {
+            EXPECT_NE(error.find("cannot be written into a start-up entry"), std::string::npos) << error;
+            continue;
+        }
+        const std::string command = "timeout 10 gio launch '" + autostart.EntryPath() + "' >/dev/null 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << c.folder << "\n" << Read(autostart.EntryPath());
+        // The shell creates the file before it writes the line: wait for the whole line.
+        for (int i = 0; i < 50 && Read(marker).find('\n') == std::string::npos; ++i)
+            ::usleep(100000);
+        EXPECT_EQ(Read(marker), "-hid\n") << c.folder << "\n" << Read(autostart.EntryPath());
+        if (std::system("command -v desktop-file-validate >/dev/null 2>&1") == 0) {
+            const std::string validate = "desktop-file-validate '" + autostart.EntryPath() + "'";
+            EXPECT_EQ(std::system(validate.c_str()), 0) << c.folder << "\n" << Read(autostart.EntryPath());
+        }
+    }
 }
 
 } // namespace
