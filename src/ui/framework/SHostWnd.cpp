@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
 
 namespace {
 
@@ -87,9 +88,10 @@ bool SHostWnd::InitFromXml(pugi::xml_node layout)
     int w = sattr::ToInt(QString::fromUtf8(layout.attribute("width").value()), 400);
     int h = sattr::ToInt(QString::fromUtf8(layout.attribute("height").value()), 300);
     resize(w, h);
-    if (!sattr::ToBool(QString::fromUtf8(layout.attribute("resizable").value())))
+    if (!sattr::ToBool(QString::fromUtf8(layout.attribute("resizable").value()))) {
         setFixedSize(w, h);
-    else
+        layoutSize_ = QSize(w, h);
+    } else
         setMinimumSize(sattr::ToInt(QString::fromUtf8(layout.attribute("minWidth").value()), 0),
                        sattr::ToInt(QString::fromUtf8(layout.attribute("minHeight").value()), 0));
 
@@ -108,7 +110,7 @@ bool SHostWnd::InitFromXml(pugi::xml_node layout)
         root_->SetAttribute(QStringLiteral("skin"), QString::fromUtf8(layout.attribute("skin").value()), true);
     if (rootNode)
         root_->InitFromXml(rootNode);
-    root_->setGeometry(rect());
+    PlaceRoot();
     root_->show();
     return true;
 }
@@ -244,7 +246,11 @@ void SHostWnd::CenterWindow(QWidget* relativeTo)
         area = screen->availableGeometry();
     }
     QRect frame = frameGeometry();
-    move(area.center() - QPoint(frame.width() / 2, frame.height() / 2));
+    QPoint topLeft = area.center() - QPoint(frame.width() / 2, frame.height() / 2);
+    // On a screen smaller than the window its top (the caption) stays reachable.
+    topLeft.setX(std::max(topLeft.x(), area.left()));
+    topLeft.setY(std::max(topLeft.y(), area.top()));
+    move(topLeft);
 }
 
 void SHostWnd::SetForegroundWindow()
@@ -302,8 +308,19 @@ void SHostWnd::changeEvent(QEvent* event)
 void SHostWnd::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (root_)
+    PlaceRoot();
+}
+
+void SHostWnd::PlaceRoot()
+{
+    if (!root_)
+        return;
+    if (layoutSize_.isEmpty()) {
         root_->setGeometry(rect());
+        return;
+    }
+    const QPoint offset(std::max(0, (width() - layoutSize_.width()) / 2), std::max(0, (height() - layoutSize_.height()) / 2));
+    root_->setGeometry(QRect(offset, layoutSize_));
 }
 
 bool SHostWnd::event(QEvent* event)

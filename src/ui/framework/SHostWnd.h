@@ -119,11 +119,16 @@ protected:
 
 private:
     void UpdateTimelineVisibility();
+    // A window of fixed size keeps its layout at that size whatever size it is given (a tiling
+    // window manager's, say): centred in a larger window, from the top left in a smaller one,
+    // never squeezed into overlapping controls. A resizable window's layout follows its size.
+    void PlaceRoot();
 
     QString layoutKey_;
     SWindow* root_ = nullptr;
     bool created_ = false;
     bool frameless_ = false;
+    QSize layoutSize_; // set for a window of fixed size
     QString titleSource_;
     STimeline timeline_;
     std::vector<std::function<void()>> destroyListeners_;

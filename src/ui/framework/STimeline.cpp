@@ -64,6 +64,13 @@ void STimeline::Tick()
 
 void STimeline::Update()
 {
+    int interval = 0;
+    for (const ITimelineHandler* h : handlers_) {
+        const int wanted = std::max(kFrameMilliseconds, h->FrameInterval());
+        interval = interval == 0 ? wanted : std::min(interval, wanted);
+    }
+    if (interval > 0 && interval != timer_.interval())
+        timer_.setInterval(interval);
     bool run = visible_ && !handlers_.empty();
     if (run && !timer_.isActive())
         timer_.start();

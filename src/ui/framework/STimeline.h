@@ -24,6 +24,7 @@ public:
 
     void SetVisible(bool visible);
     bool IsRunning() const { return timer_.isActive(); }
+    int Interval() const { return timer_.interval(); }
     // One frame, as the timer would run it (tests drive frames with it).
     void Tick();
 

@@ -179,6 +179,7 @@ void CMainDlg::LookUpControls()
 {
     controls_.effectTab = FindChildByName2<STabCtrl>(QStringLiteral("tab_color_effect"));
     keyboardImage = FindChildByName2<CoordButtonImage>(QStringLiteral("img_keyboard"));
+    controls_.picture = keyboardImage;
     if (keyboardImage)
         keyboardImage->SetClickListener(this);
     maintenance_.SetKeyboardImage(keyboardImage);
@@ -212,7 +213,9 @@ void CMainDlg::LookUpControls()
             radio->SetCheck(false);
             controls_.optionRadios.push_back(radio);
         }
+    controls_.optionRightRadio = FindChildByID2<SWindow>(kLastOptionRadioId); // the right-hand one
     maintenance_.SetVersionControl(FindChildByID2<SWindow>(kIdVersion));
+    ShowActiveLanguage(settings_.app.chinese == 1);
 }
 
 void CMainDlg::ShowKeptSettingsFiles()
@@ -455,12 +458,25 @@ void CMainDlg::SwitchLanguage(bool chinese)
     if (!languageSwitcher_)
         return;
     languageSwitcher_->SwitchLanguage(chinese);
+    ShowActiveLanguage(chinese);
     if (SWindow* root = GetRoot())
         root->SDispatchMessage(UM_SETLANGUAGE);
     UpdateTitle();
     // Texts the window composed itself follow the new tables too.
     ShowFirmwareVersion();
     RefreshKeyMarks();
+}
+
+void CMainDlg::ShowActiveLanguage(bool chinese)
+{
+    // The button of the language in use looks pressed in: the primary skin.
+    const std::pair<const char*, bool> buttons[] = {{"zh_cn", chinese}, {"jp", !chinese}};
+    for (const auto& [name, active] : buttons) {
+        if (SWindow* button = FindChildByName(QString::fromLatin1(name))) {
+            button->SetAttribute(QStringLiteral("skin"), active ? QStringLiteral("btn_primary") : QStringLiteral("btn_default"));
+            button->SetAttribute(QStringLiteral("colorText"), active ? QStringLiteral("@color/white") : QStringLiteral("@color/text"));
+        }
+    }
 }
 
 bool CMainDlg::OnListSelectionChanged(SEventArgs& args)

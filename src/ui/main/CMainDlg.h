@@ -105,6 +105,7 @@ private:
     void ToggleAutostart();
     void ShowMoreMenu();
     void SwitchLanguage(bool chinese);
+    void ShowActiveLanguage(bool chinese);
     bool OnListSelectionChanged(SEventArgs& args);
     bool IsConfigured(const std::string& path) const;
     // The click on a key of the picture (phase 1, keyboard open): the key assignment plugs in here.

@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+class CoordButtonImage;
 class SComboBox;
 class SSliderBar;
 class STabCtrl;
@@ -21,4 +22,6 @@ struct LightingControls {
     SWindow* sideLabel = nullptr;
     std::vector<SWindow*> directionRadios;
     std::vector<SWindow*> optionRadios;              // left and centre; neither checked means right
+    SWindow* optionRightRadio = nullptr;             // checked to show a stored right-hand start
+    CoordButtonImage* picture = nullptr;             // previews the chosen lighting
 };

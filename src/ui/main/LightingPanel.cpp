@@ -3,12 +3,14 @@
 #include "protocol/KeyboardProtocol.h"
 #include "settings/LedEffectConfig.h"
 #include "settings/SideModelConfig.h"
+#include "ui/controls/CoordButtonImage.h"
 #include "ui/framework/SComboBox.h"
 #include "ui/framework/SSliderBar.h"
 #include "ui/framework/STabCtrl.h"
 #include "ui/framework/SWindow.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -55,22 +57,78 @@ int LightingPanel::PageOfEffect(int effect)
 void LightingPanel::LoadEffectControls(bool selectInList)
 {
     const int current = effects_.Current();
+    ShowKeyboardDefaultItem(current == LedEffectConfig::kNoCurrent);
     if (selectInList && controls_.effectList)
         controls_.effectList->SetCurSel(current);
     const LedEffectEntry* entry = effects_.Entry(current);
     const int page = PageOfEffect(current);
-    if (!entry || page < 0)
-        return; // 20 and above: no page, no slider
+    if (!entry || page < 0) {
+        // No effect chosen: the page that says so, with no sliders that would act on nothing.
+        if (current == LedEffectConfig::kNoCurrent && controls_.effectTab)
+            controls_.effectTab->SetCurSel(kKeyboardDefaultPage);
+        UpdatePreview();
+        return;
+    }
     if (controls_.effectTab)
         controls_.effectTab->SetCurSel(page);
     if (current == 0) {
         SetSlider(controls_.brightnessSliders[2], entry->brightness);
     } else if (current == 1) {
         SetSlider(controls_.brightnessSliders[3], entry->brightness);
+        ShowOption(entry->selection);
     } else {
         SetSlider(controls_.speedSliders[1], entry->speed);
         SetSlider(controls_.brightnessSliders[1], entry->brightness);
     }
+    UpdatePreview();
+}
+
+void LightingPanel::ShowKeyboardDefaultItem(bool shown)
+{
+    SComboBox* list = controls_.effectList;
+    if (!list)
+        return;
+    const int index = LedEffectConfig::kNoCurrent;
+    if (shown && list->GetCount() == index)
+        list->InsertItem(index, QStringLiteral("Keyboard default"), 0, true);
+    else if (!shown && list->GetCount() > index && list->GetCurSel() != index)
+        list->DeleteString(index);
+}
+
+void LightingPanel::ShowOption(int option)
+{
+    std::vector<SWindow*> radios = controls_.optionRadios;
+    radios.push_back(controls_.optionRightRadio);
+    // 1 (and 0, sent as left) left, 2 centre, 3 right.
+    const std::size_t shown = option == 2 ? 1 : option == 3 ? 2 : 0;
+    if (radios.size() != 3 || !radios[shown])
+        return;
+    for (SWindow* radio : radios)
+        if (radio)
+            radio->SetCheck(radio == radios[shown]);
+}
+
+LightingChoice LightingPanel::StoredChoice() const
+{
+    LightingChoice choice;
+    if (const LedEffectEntry* entry = effects_.Entry(effects_.Current())) {
+        choice.effect = effects_.Current();
+        choice.speed = entry->speed;
+        choice.brightness = entry->brightness;
+        choice.direction = entry->direction;
+        choice.option = entry->selection;
+    }
+    if (const SideModelEntry* side = sideModes_.Entry(sideModes_.Current())) {
+        choice.sideMode = sideModes_.Current();
+        choice.sideLevel = side->Brightness();
+    }
+    return choice;
+}
+
+void LightingPanel::UpdatePreview()
+{
+    if (controls_.picture)
+        controls_.picture->SetLighting(StoredChoice());
 }
 
 int LightingPanel::OptionFromRadios() const
@@ -87,8 +145,10 @@ void LightingPanel::StoreEffectControls()
     effects_.current = selection;
     effects_.Save();
     LedEffectEntry* entry = effects_.Entry(selection);
-    if (!entry)
+    if (!entry) {
+        UpdatePreview();
         return;
+    }
     if (selection == 0) {
         entry->brightness = std::uint8_t(SliderValue(controls_.brightnessSliders[2]));
     } else if (selection == 1) {
@@ -99,6 +159,7 @@ void LightingPanel::StoreEffectControls()
         entry->brightness = std::uint8_t(SliderValue(controls_.brightnessSliders[1]));
     }
     effects_.Save();
+    UpdatePreview();
 }
 
 void LightingPanel::LoadSideControls(bool selectInList)
@@ -111,6 +172,7 @@ void LightingPanel::LoadSideControls(bool selectInList)
     // Mode 12 (none) has no entry: the slider shows 0 then.
     const SideModelEntry* entry = sideModes_.Entry(current);
     SetSlider(controls_.sideSlider, entry ? entry->Brightness() : 0);
+    UpdatePreview();
 }
 
 void LightingPanel::StoreSideControls()
@@ -122,6 +184,7 @@ void LightingPanel::StoreSideControls()
         entry->SetBrightness(SliderValue(controls_.sideSlider));
         sideModes_.Save();
     }
+    UpdatePreview();
 }
 
 void LightingPanel::OnEffectChosen(int selection)

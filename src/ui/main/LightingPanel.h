@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/controls/LightingLook.h"
 #include "ui/main/LightingControls.h"
 
 #include <QString>
@@ -40,7 +41,20 @@ public:
     // Option of effect 1 from the radios: 1 left, 2 centre, 3 right (neither of the two checked).
     int OptionFromRadios() const;
 
+    // The stored choice as the picture illustrates it.
+    LightingChoice StoredChoice() const;
+
+    // Tab page shown for "Keyboard default" (after a factory restore): a text, no controls.
+    static constexpr int kKeyboardDefaultPage = 4;
+
 private:
+    // "Keyboard default" is a state, not a choice: its list item is there only while it is the
+    // stored effect, so choosing any effect takes it away and a restore brings it back.
+    void ShowKeyboardDefaultItem(bool shown);
+    // The radios show the stored start point (0, never chosen, is sent as left).
+    void ShowOption(int option);
+    void UpdatePreview();
+
     LightingControls& controls_;
     LedEffectConfig& effects_;
     SideModelConfig& sideModes_;

@@ -76,7 +76,9 @@ protected:
 class CountingHandler : public ITimelineHandler {
 public:
     void OnNextFrame() override { ++frames; }
+    int FrameInterval() const override { return interval; }
     int frames = 0;
+    int interval = 10;
 };
 
 const char* kLayout = R"(
@@ -652,6 +654,57 @@ private slots:
         host->DestroyWindow();
         QVERIFY(!host->IsTimelineRunning());
         host->UnregisterTimelineHandler(&a);
+    }
+
+    // The timer ticks as often as the most frequent handler asks, never above 100 a second.
+    void timelineTicksAtTheFastestHandlersInterval()
+    {
+        auto host = MakeHost(kLayout);
+        host->show();
+        CountingHandler slow, fast, tooFast;
+        slow.interval = 33;
+        fast.interval = 20;
+        tooFast.interval = 1;
+        const auto interval = [&host] { return host->GetTimeline().Interval(); };
+        host->RegisterTimelineHandler(&slow);
+        QCOMPARE(interval(), 33);
+        host->RegisterTimelineHandler(&fast);
+        QCOMPARE(interval(), 20);
+        host->UnregisterTimelineHandler(&fast);
+        QCOMPARE(interval(), 33);
+        host->RegisterTimelineHandler(&tooFast);
+        QCOMPARE(interval(), STimeline::kFrameMilliseconds);
+        host->UnregisterTimelineHandler(&tooFast);
+        host->UnregisterTimelineHandler(&slow);
+    }
+
+    // A window of fixed size given another size keeps its layout whole: centred in a larger
+    // window, from the top left in a smaller one; a resizable window's layout follows it.
+    void fixedLayoutKeepsItsSizeInAnotherWindowSize_data()
+    {
+        QTest::addColumn<bool>("resizable");
+        QTest::addColumn<QSize>("given");
+        QTest::addColumn<QRect>("root");
+        QTest::newRow("larger") << false << QSize(500, 400) << QRect(100, 100, 300, 200);
+        QTest::newRow("smaller") << false << QSize(200, 150) << QRect(0, 0, 300, 200);
+        QTest::newRow("resizable") << true << QSize(500, 400) << QRect(0, 0, 500, 400);
+    }
+    void fixedLayoutKeepsItsSizeInAnotherWindowSize()
+    {
+        QFETCH(bool, resizable);
+        QFETCH(QSize, given);
+        QFETCH(QRect, root);
+        QString layout = QString::fromLatin1(kLayout);
+        if (resizable)
+            layout.replace(QStringLiteral("height=\"200\""), QStringLiteral("height=\"200\" resizable=\"1\""));
+        auto host = MakeHost(layout.toUtf8().constData());
+        // What a window manager that ignores the size hints does.
+        host->setMinimumSize(0, 0);
+        host->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        host->show();
+        host->resize(given);
+        QCOMPARE(host->GetRoot()->geometry(), root);
+        QCOMPARE(host->FindChildByName2<SButton>("btnOK")->geometry(), QRect(10, 30, 80, 30));
     }
 
     void destroyCallsOnDestroyOfEveryControl()

@@ -15,8 +15,11 @@
 #include "ui/framework/SComboBox.h"
 #include "ui/framework/SMenu.h"
 #include "ui/framework/SSliderBar.h"
+#include "ui/framework/SSkinObj.h"
 #include "ui/framework/STabCtrl.h"
+#include "ui/framework/STabPage.h"
 #include "ui/framework/STranslatorMgr.h"
+#include "ui/main/LightingPanel.h"
 #include "ui/main/MaintenanceActions.h"
 
 #include <QtTest>
@@ -114,6 +117,11 @@ private slots:
     void configNamingNoKeyboardSaysHowToMendIt_data();
     void configNamingNoKeyboardSaysHowToMendIt();
     void moreMenuSwitchesStartAtLogin();
+    void keyboardDefaultIsAStateNotAChoice();
+    void sweepShowsItsStoredStartPoint_data();
+    void sweepShowsItsStoredStartPoint();
+    void previewFollowsTheChoice();
+    void activeLanguageButtonIsMarked();
 };
 
 void MainWindowTest::initialisationReadsVersionMarksKeysAndLoadsLighting()
@@ -264,10 +272,10 @@ void MainWindowTest::effectChoiceStoresAndSends()
     QCOMPARE(w.Controls().brightnessSliders[1]->GetValue(), 9);
     QCOMPARE(f.TakeReports(), QStringList({"set-feature 07 ff ff 07 09 02 00 00"}));
 
-    // Item 20 is stored but has no parameters: no page change and no report.
-    list->SetCurSel(20, true);
-    QCOMPARE(LedEffectConfig::Instance().Current(), 20);
-    QCOMPARE(w.Controls().effectTab->GetCurSel(), 1);
+    // "Keyboard default" (20) is no choice while an effect is stored: the list does not offer it.
+    QCOMPARE(list->GetCount(), 20);
+    QVERIFY(!list->SetCurSel(20, true));
+    QCOMPARE(LedEffectConfig::Instance().Current(), 7);
     QVERIFY(f.TakeReports().isEmpty());
 }
 
@@ -284,8 +292,10 @@ void MainWindowTest::effectControlsStoreTheirPage_data()
     QTest::newRow("effect 7 brightness") << 7 << "bar_const_brightness_1" << 11 << 11 << 2 << 0 << "set-feature 07 ff ff 07 0b 02 00 00";
     QTest::newRow("effect 7 speed") << 7 << "bar_general_speed_1" << 1 << 9 << 1 << 0 << "set-feature 07 ff ff 07 09 01 00 00";
     QTest::newRow("effect 0 brightness") << 0 << "bar_const_brightness_2" << 3 << 3 << 0 << 0 << "set-feature 07 ff ff 00 03 00 00 00";
-    // Neither the left nor the centre radio checked: the right-hand option 3, sent as 02.
-    QTest::newRow("effect 1 right option") << 1 << "bar_const_brightness_3" << 12 << 12 << 0 << 3 << "set-feature 07 ff ff 01 0c 00 02 00";
+    // The radios show the stored option (1, left), so a slider keeps it; the right-hand radio is
+    // option 3, sent as 02.
+    QTest::newRow("effect 1 stored option") << 1 << "bar_const_brightness_3" << 12 << 12 << 0 << 1 << "set-feature 07 ff ff 01 0c 00 00 00";
+    QTest::newRow("effect 1 right radio") << 1 << "radio_loader_right_3" << 0 << 6 << 0 << 3 << "set-feature 07 ff ff 01 06 00 02 00";
     QTest::newRow("effect 1 left radio") << 1 << "radio_loader_left_3" << 0 << 6 << 0 << 1 << "set-feature 07 ff ff 01 06 00 00 00";
     // A page-0 slider stores nothing new but still saves and sends the current effect.
     QTest::newRow("page 0 slider") << 7 << "bar_const_brightness_0" << 5 << 9 << 2 << 0 << "set-feature 07 ff ff 07 09 02 00 00";
@@ -447,7 +457,10 @@ void MainWindowTest::restoreResetsEverythingAndSurvivesTheReconnect()
     QCOMPARE(SideModelConfig::Instance().Current(), 0);
     for (const CoordButton& key : w.KeyboardImage()->Buttons().Buttons())
         QCOMPARE(key.checked, 0);
+    // The keyboard's own lighting is shown as a state: its item and its page, without sliders.
+    QCOMPARE(w.Controls().effectList->GetCount(), 21);
     QCOMPARE(w.Controls().effectList->GetCurSel(), 20);
+    QCOMPARE(w.Controls().effectTab->GetCurSel(), LightingPanel::kKeyboardDefaultPage);
     QCOMPARE(f.TakeReports(), QStringList({"output 07 f0 aa 00 00 00 00 00"}));
 
     // The keyboard resets: it goes away and comes back; the program stays and reads the version.
@@ -709,3 +722,135 @@ void MainWindowTest::moreMenuSwitchesStartAtLogin()
 
 QTEST_MAIN(MainWindowTest)
 #include "MainWindowTest.moc"
+
+// After a restore the list shows "Keyboard default" with its own page (no sliders that would
+// act on nothing); choosing an effect takes the item away, and it is never a choice by itself.
+void MainWindowTest::keyboardDefaultIsAStateNotAChoice()
+{
+    MainWindowFixture::Options options;
+    options.ledEffectXml = LedEffects(20);
+    MainWindowFixture f(options);
+    CMainDlg& w = f.Start();
+    f.TakeReports();
+    SComboBox* list = w.Controls().effectList;
+    STabCtrl* tab = w.Controls().effectTab;
+    QCOMPARE(list->GetCount(), 21);
+    QCOMPARE(list->GetCurSel(), 20);
+    QCOMPARE(tab->GetCurSel(), LightingPanel::kKeyboardDefaultPage);
+    for (const char* slider : {"bar_general_speed_1", "bar_const_brightness_1", "bar_const_brightness_2", "bar_const_brightness_3"})
+        QVERIFY2(!Find<SSliderBar>(w, slider)->IsVisible(true), slider);
+
+    list->SetCurSel(3, true);
+    QCOMPARE(LedEffectConfig::Instance().Current(), 3);
+    QCOMPARE(list->GetCount(), 20);
+    QCOMPARE(list->GetCurSel(), 3);
+    QCOMPARE(tab->GetCurSel(), 1);
+    QCOMPARE(f.TakeReports(), QStringList({"set-feature 07 ff ff 03 0d 00 00 00"}));
+}
+
+void MainWindowTest::sweepShowsItsStoredStartPoint_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("report"); // a brightness move keeps the shown start point
+    QTest::newRow("never chosen") << 0 << "radio_loader_left_3" << "set-feature 07 ff ff 01 05 00 00 00";
+    QTest::newRow("left") << 1 << "radio_loader_left_3" << "set-feature 07 ff ff 01 05 00 00 00";
+    QTest::newRow("centre") << 2 << "radio_loader_center_3" << "set-feature 07 ff ff 01 05 00 01 00";
+    QTest::newRow("right") << 3 << "radio_loader_right_3" << "set-feature 07 ff ff 01 05 00 02 00";
+}
+
+void MainWindowTest::sweepShowsItsStoredStartPoint()
+{
+    QFETCH(int, stored);
+    QFETCH(QString, shown);
+    QFETCH(QString, report);
+    std::string effects = LedEffects(1);
+    const std::string storedOne = "selection=\"1\"";
+    effects.replace(effects.find(storedOne), storedOne.size(), "selection=\"" + std::to_string(stored) + "\"");
+    MainWindowFixture::Options options;
+    options.ledEffectXml = effects;
+    MainWindowFixture f(options);
+    CMainDlg& w = f.Start();
+    w.ShowWindow(SW_SHOW);
+    f.TakeReports();
+
+    // All three start points lie inside their page, in both languages.
+    SWindow* page = w.Controls().effectTab->GetItem(3);
+    QVERIFY(page);
+    for (const char* name : {"radio_loader_left_3", "radio_loader_center_3", "radio_loader_right_3"}) {
+        SWindow* radio = w.FindChildByName(QString::fromLatin1(name));
+        QVERIFY2(radio && radio->IsVisible(true), name);
+        const QRect inPage(radio->mapTo(page, QPoint(0, 0)), radio->size());
+        QVERIFY2(QRect(QPoint(0, 0), page->size()).contains(inPage), name);
+        QCOMPARE(radio->IsChecked(), QString::fromLatin1(name) == shown);
+    }
+    MoveSlider(w, "bar_const_brightness_3", 5);
+    QCOMPARE(f.TakeReports(), QStringList({report}));
+
+    // A click on another start point is stored and sent at once.
+    SWindow* right = w.FindChildByName(QStringLiteral("radio_loader_right_3"));
+    QTest::mouseClick(right, Qt::LeftButton, Qt::NoModifier, QPoint(8, right->height() / 2));
+    QVERIFY(right->IsChecked());
+    QCOMPARE(int(LedEffectConfig::Instance().Entry(1)->selection), 3);
+    QCOMPARE(f.TakeReports(), QStringList({"set-feature 07 ff ff 01 05 00 02 00"}));
+}
+
+// The picture illustrates the stored choice: another effect, speed or side mode is another
+// picture (frames of one run compared with each other at a stopped clock).
+void MainWindowTest::previewFollowsTheChoice()
+{
+    MainWindowFixture::Options options;
+    options.ledEffectXml = LedEffects(3);
+    MainWindowFixture f(options);
+    CMainDlg& w = f.Start();
+    CoordButtonImage* picture = w.KeyboardImage();
+    picture->SetPreviewTime(1200);
+    auto frame = [picture] { return picture->grab().toImage(); };
+
+    const QImage spectrum = frame();
+    QCOMPARE(frame(), spectrum);
+    w.Controls().effectList->SetCurSel(4, true); // Wave
+    const QImage wave = frame();
+    QVERIFY(wave != spectrum);
+    MoveSlider(w, "bar_general_speed_1", 2);
+    const QImage fastWave = frame();
+    QVERIFY(fastWave != wave);
+    picture->SetPreviewTime(1500);
+    QVERIFY(frame() != fastWave); // it moves
+    picture->SetPreviewTime(1200);
+    QCOMPARE(frame(), fastWave);
+
+    w.Controls().sideList->SetCurSel(3, true); // Red
+    const QImage red = frame();
+    QVERIFY(red != fastWave);
+    w.Controls().sideList->SetCurSel(8, true); // Blue
+    QVERIFY(frame() != red);
+
+    // With the clock running, a moving effect takes frames from the window's timeline while it
+    // is shown, and none while it is hidden.
+    picture->SetPreviewTime(-1);
+    QVERIFY(picture->IsAnimating());
+    w.ShowWindow(SW_SHOW);
+    QVERIFY(w.GetTimeline().IsRunning());
+    w.ShowWindow(SW_HIDE);
+    QVERIFY(!w.GetTimeline().IsRunning());
+    w.Controls().effectList->SetCurSel(0, true); // Static
+    w.Controls().sideList->SetCurSel(5, true);
+    QVERIFY(!picture->IsAnimating());
+}
+
+void MainWindowTest::activeLanguageButtonIsMarked()
+{
+    MainWindowFixture f;
+    LanguageSwitcher language(*MainWindowFixture::App(), *MainWindowFixture::Translators());
+    CMainDlg& w = f.Start();
+    w.SetLanguageSwitcher(&language);
+    SWindow* chinese = w.FindChildByName(QStringLiteral("zh_cn"));
+    SWindow* english = w.FindChildByName(QStringLiteral("jp"));
+    const auto looksActive = [](SWindow* button) { return button->GetSkin() && button->GetSkin()->GetName() == u"btn_primary"; };
+    QVERIFY(looksActive(english) && !looksActive(chinese));
+    Command(w, "zh_cn");
+    QVERIFY(looksActive(chinese) && !looksActive(english));
+    Command(w, "jp");
+    QVERIFY(looksActive(english) && !looksActive(chinese));
+}
