@@ -100,7 +100,7 @@ void CaptureDaemon::TryGrab(Slot& slot)
     if (device.AnyKeyDown()) {
         // The system saw those presses; grabbing now would keep their releases from it.
         if (slot.state != State::WaitingForIdle)
-            components::Log("waiting for the keys of %s to be released before grabbing", device.Node().c_str());
+            LogGrab("waiting for the keys to be released before grabbing", device.Node());
         slot.state = State::WaitingForIdle;
         return;
     }
@@ -128,7 +128,19 @@ void CaptureDaemon::TryGrab(Slot& slot)
     }
     slot.router = std::make_unique<KeyRouter>(captures_, *slot.clone, server_);
     slot.state = State::Grabbed;
-    components::Log("grabbed %s", device.Node().c_str());
+    LogGrab("grabbed", device.Node());
+}
+
+void CaptureDaemon::LogGrab(const char* what, const std::string& node)
+{
+    std::uint64_t suppressed = 0;
+    if (!grabLog_.Admit(components::LogThrottle::Clock::now(), suppressed))
+        return;
+    if (suppressed > 0)
+        components::Log("%s %s (%llu grab lines left out)", what, node.c_str(),
+                        static_cast<unsigned long long>(suppressed));
+    else
+        components::Log("%s %s", what, node.c_str());
 }
 
 void CaptureDaemon::Release(Slot& slot)
@@ -136,7 +148,7 @@ void CaptureDaemon::Release(Slot& slot)
     if (slot.state == State::Grabbed) {
         slot.router->ReleaseAll();
         slot.device->Ungrab();
-        components::Log("released %s", slot.device->Node().c_str());
+        LogGrab("released", slot.device->Node());
     }
     slot.router.reset();
     slot.clone.reset();

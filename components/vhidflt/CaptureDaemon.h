@@ -2,6 +2,7 @@
 
 #include "CaptureSet.h"
 #include "FilterServer.h"
+#include "LogThrottle.h"
 #include "KeyRouter.h"
 #include "KeyboardDevice.h"
 
@@ -57,6 +58,9 @@ private:
     IKeyboardSource& source_;
     std::vector<std::unique_ptr<Slot>> slots_;
     bool wantGrab_ = false;
+    // Grabs follow sessions, which clients start and end at will: their lines are throttled.
+    components::LogThrottle grabLog_;
+    void LogGrab(const char* what, const std::string& node);
 };
 
 } // namespace vhidflt

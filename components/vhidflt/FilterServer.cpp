@@ -185,20 +185,52 @@ void FilterServer::ExpireHandshakes(Clock::time_point now)
     DropDeadConnections();
 }
 
-void FilterServer::LogOutsider(const char* format, ...)
+namespace {
+
+// One line through THROTTLE; the first admitted after a burst says how many were left out.
+void LogThrottled(components::LogThrottle& throttle, const char* format, va_list args)
 {
     std::uint64_t suppressed = 0;
-    if (!outsiderLog_.Admit(Clock::now(), suppressed))
+    if (!throttle.Admit(std::chrono::steady_clock::now(), suppressed))
         return;
     char line[400];
-    va_list args;
-    va_start(args, format);
     std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
     if (suppressed > 0)
         components::Log("%s (%llu similar lines left out)", line, static_cast<unsigned long long>(suppressed));
     else
         components::Log("%s", line);
+}
+
+} // namespace
+
+void FilterServer::LogOutsider(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    LogThrottled(outsiderLog_, format, args);
+    va_end(args);
+}
+
+void FilterServer::LogSession(uid_t peer, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    LogThrottled(sessionLogs_[peer], format, args);
+    va_end(args);
+}
+
+bool FilterServer::SessionStartAllowed()
+{
+    const auto now = Clock::now();
+    while (!sessionStarts_.empty() && now - sessionStarts_.front() >= kSessionStartWindow)
+        sessionStarts_.pop_front();
+    if (sessionStarts_.size() >= kMaxSessionStarts) {
+        LogOutsider("more than %zu sessions started within %lld s; a new one is answered busy",
+                    kMaxSessionStarts, static_cast<long long>(kSessionStartWindow.count()));
+        return false;
+    }
+    sessionStarts_.push_back(now);
+    return true;
 }
 
 void FilterServer::Read(Connection& c)
@@ -283,11 +315,15 @@ bool FilterServer::Dispatch(Connection& c, const Header& h, const std::vector<st
 
     // A granted request: from now on this client is served, and the keyboard captured for it.
     if (!c.active) {
+        if (sessionPid_ == 0 && !SessionStartAllowed()) {
+            Answer(c, h, Status::Busy);
+            return true;
+        }
         c.active = true;
         if (sessionPid_ == 0) {
             sessionPid_ = c.pid;
-            components::Log("process %d holds the session (client %llu)", int(c.pid),
-                            static_cast<unsigned long long>(c.id));
+            LogSession(c.uid, "process %d holds the session (client %llu)", int(c.pid),
+                       static_cast<unsigned long long>(c.id));
         }
         control_.ClientsChanged(ActiveCount());
     }
@@ -395,11 +431,12 @@ void FilterServer::Drop(int fd, const char* why)
     if (why)
         LogOutsider("client %llu: %s", static_cast<unsigned long long>((*it)->id), why);
     else if ((*it)->active)
-        components::Log("client %llu disconnected", static_cast<unsigned long long>((*it)->id));
+        LogSession((*it)->uid, "client %llu disconnected", static_cast<unsigned long long>((*it)->id));
     else
         components::LogDebug("client %llu disconnected", static_cast<unsigned long long>((*it)->id));
     ::close(fd);
     const bool wasActive = (*it)->active;
+    const uid_t sessionUid = (*it)->uid;
     connections_.erase(it);
     // Every key is reported only while the program that asked is there to read it.
     UpdateReportAll();
@@ -410,7 +447,7 @@ void FilterServer::Drop(int fd, const char* why)
         // Captured keys are for a program that is listening, never for whoever comes next.
         queue_.clear();
         if (sessionPid_ != 0)
-            components::Log("process %d ended its session", int(sessionPid_));
+            LogSession(sessionUid, "process %d ended its session", int(sessionPid_));
         sessionPid_ = 0;
     }
     control_.ClientsChanged(active);

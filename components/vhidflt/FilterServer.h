@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,6 +107,10 @@ private:
     std::size_t ActiveCount() const;
     bool MakeRoom();
     void LogOutsider(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Session comings and goings, throttled per peer user: a client may start and end
+    // sessions as fast as it likes, the log must not follow it line for line.
+    void LogSession(uid_t peer, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    bool SessionStartAllowed();
 
     CaptureSet& captures_;
     IFilterControl& control_;
@@ -118,6 +123,15 @@ private:
     pid_t sessionPid_ = 0;
     std::chrono::milliseconds handshakeLimit_ = kHandshakeTimeLimit;
     components::LogThrottle outsiderLog_;
+    std::map<uid_t, components::LogThrottle> sessionLogs_; // root and the served user at most
+    std::deque<std::chrono::steady_clock::time_point> sessionStarts_; // within the last window
+
+public:
+    // At most this many sessions start per window; a request that would start another is
+    // answered Busy. Each start grabs the keyboard and makes its uinput clones, so a client
+    // in a loop of connect, request and close once made and destroyed hundreds of them.
+    static constexpr std::size_t kMaxSessionStarts = 10;
+    static constexpr std::chrono::seconds kSessionStartWindow{10};
 };
 
 } // namespace vhidflt

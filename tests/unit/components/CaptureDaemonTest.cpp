@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <chrono>
 #include <cstdio>
@@ -581,6 +583,34 @@ TEST_F(DaemonFixture, OneSessionAtATimeOthersAreAnsweredBusy)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(StatusFromAnotherProcess(socketPath_, filterwire::kCodeSetCaptureList, CaptureListBytes({kB})),
               int(Status::Ok));
+}
+
+// 200 rounds of connect, request and close once wrote 1,445 log lines and made and destroyed
+// 200 uinput clones. Sessions start at most kMaxSessionStarts times a window (later requests are
+// answered Busy), and their lines and the grabs' are throttled.
+TEST_F(DaemonFixture, SessionChurnIsRateLimitedAndItsLinesThrottled)
+{
+    constexpr int kRounds = 40;
+    int granted = 0, busy = 0;
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < kRounds; ++i) {
+        auto client = std::make_unique<TestClient>(socketPath_);
+        ASSERT_TRUE(client->Connected());
+        ASSERT_TRUE(client->Hello());
+        const Status status = client->Call(filterwire::kCodeBeginMonitor).value_or(Status::Invalid);
+        granted += status == Status::Ok;
+        busy += status == Status::Busy;
+        client->Close();
+        for (int k = 0; k < 500 && daemon_->Server().SessionProcess() != 0; ++k)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(granted, int(FilterServer::kMaxSessionStarts));
+    EXPECT_EQ(busy, kRounds - granted);
+    EXPECT_LE(keyboard_->clones->created, int(FilterServer::kMaxSessionStarts));
+    const auto lines = std::count(log.begin(), log.end(), '\n');
+    // Per kind: a burst of kBurst, then one line saying how many were left out.
+    EXPECT_LE(lines, 4 * (components::LogThrottle::kBurst + 1)) << log;
 }
 
 // A request that is not granted (unknown, or beyond the connection's access) neither opens a
