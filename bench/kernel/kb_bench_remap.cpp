@@ -10,7 +10,7 @@
 #include "hid/HidDiscovery.h"
 #include "hid/SysfsHidBackend.h"
 #include "settings/RecordConfig.h"
-#include "ui/main/KeyActionEngine.h"
+#include "keyactions/KeyActionEngine.h"
 
 #include <csignal>
 #include <cstdio>

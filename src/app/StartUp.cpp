@@ -20,7 +20,7 @@
 #include "ui/framework/SResProviderFiles.h"
 #include "ui/framework/STranslatorMgr.h"
 #include "ui/main/CMainDlg.h"
-#include "ui/main/KeyActionEngine.h"
+#include "keyactions/KeyActionEngine.h"
 #include "ui/main/SettingsRefs.h"
 
 #include <QApplication>

@@ -21,7 +21,7 @@
 #include "ui/framework/STrayIcon.h"
 #include "ui/framework/STrayPresence.h"
 #include "ui/main/Autostart.h"
-#include "ui/main/IKeyActions.h"
+#include "keyactions/IKeyActions.h"
 #include "ui/main/ILanguageSwitcher.h"
 
 #include <array>

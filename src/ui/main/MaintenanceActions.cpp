@@ -10,7 +10,7 @@
 #include "settings/SideModelConfig.h"
 #include "ui/controls/CoordButtonImage.h"
 #include "ui/framework/SMessageBox.h"
-#include "ui/main/IKeyActions.h"
+#include "keyactions/IKeyActions.h"
 #include "ui/main/KeyAssignment.h"
 #include "ui/main/LightingPanel.h"
 

@@ -18,7 +18,7 @@
 #include "ui/framework/SListView.h"
 #include "ui/framework/SMCListView.h"
 #include "ui/framework/STabCtrl.h"
-#include "ui/main/KeyActionEngine.h"
+#include "keyactions/KeyActionEngine.h"
 #include "ui/macro/MacroRecordDlg.h"
 
 #include <QLineEdit>

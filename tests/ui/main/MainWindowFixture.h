@@ -7,7 +7,7 @@
 #include "FakeInjector.h"
 #include "hid/simulated/SimulatedHidBackend.h"
 #include "ui/main/CMainDlg.h"
-#include "ui/main/IKeyActions.h"
+#include "keyactions/IKeyActions.h"
 
 #include <QString>
 #include <QStringList>

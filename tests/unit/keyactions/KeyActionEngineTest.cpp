@@ -1,7 +1,7 @@
 #include "FakeInjector.h"
 
 #include "settings/RecordConfig.h"
-#include "ui/main/KeyActionEngine.h"
+#include "keyactions/KeyActionEngine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/main/HeldRemaps.h"
+#include "keyactions/HeldRemaps.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "settings/KeyRecord.h"
-#include "ui/main/HeldRemaps.h"
-#include "ui/main/IKeyActions.h"
+#include "keyactions/HeldRemaps.h"
+#include "keyactions/IKeyActions.h"
 
 #include <chrono>
 #include <condition_variable>

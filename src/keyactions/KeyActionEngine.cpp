@@ -1,4 +1,4 @@
-#include "ui/main/KeyActionEngine.h"
+#include "keyactions/KeyActionEngine.h"
 
 #include "driver/IKeyInjector.h"
 #include "settings/RecordConfig.h"
