@@ -77,11 +77,11 @@ std::shared_ptr<HidConnection> SysfsHidBackend::Open(const std::string& path, ui
             record.productId != kVirtualDeviceProductId || record.caps.usagePage != kVirtualDeviceUsagePage ||
             record.caps.usage != kVirtualDeviceUsage)
             continue;
+        // Refused or busy, the device is still there and the writer takes the lease once it
+        // may: the program does not install a device that exists, nor need a restart.
         VirtualDeviceLease::Answer answer;
-        if (auto lease = VirtualDeviceLease::Take(record, answer))
+        if (auto lease = VirtualDeviceLease::TakeOrWait(record, answer))
             return lease;
-        if (answer != VirtualDeviceLease::Answer::NoDaemon)
-            return nullptr;
     }
     const bool read = access & 0x80000000u;
     const bool write = access & 0x40000000u;

@@ -81,6 +81,17 @@ std::shared_ptr<VirtualDeviceLease> VirtualDeviceLease::Take(const HidCollection
     return std::shared_ptr<VirtualDeviceLease>(new VirtualDeviceLease(fd, record));
 }
 
+std::shared_ptr<VirtualDeviceLease> VirtualDeviceLease::TakeOrWait(const HidCollectionRecord& record, Answer& answer)
+{
+    const int fd = Connect(answer);
+    if (fd < 0 && answer == Answer::NoDaemon)
+        return nullptr;
+    const int error = errno;
+    auto lease = std::shared_ptr<VirtualDeviceLease>(new VirtualDeviceLease(fd, record));
+    errno = error;
+    return lease;
+}
+
 VirtualDeviceLease::VirtualDeviceLease(int fd, HidCollectionRecord record)
     : fd_(fd)
     , record_(std::move(record))
@@ -149,7 +160,8 @@ long VirtualDeviceLease::Write(const uint8_t* buffer, size_t length)
     if (fd_ >= 0 && SendAll(buffer, length))
         return static_cast<long>(length);
     // The lease ended on vhidev's side (it restarted, or our user left the seat and came
-    // back): take it again once. Refused, the write fails and the answer says why.
+    // back), or was never had: take it again once. Refused, the write fails and the answer
+    // says why.
     if (fd_ >= 0)
         ::close(fd_);
     Answer answer;

@@ -12,8 +12,9 @@ namespace hid {
 // The writer side of the virtual device for a user: its hidraw node is root's, so the vendor
 // collection is "opened" by taking vhidev's writer lease, and each output report written goes
 // to vhidev as a packet on that connection. Identity and capabilities come from sysfs, as for
-// any collection. A lease vhidev ended (it restarted, or the seat's user changed and came back)
-// is taken again once on the next write.
+// any collection. A lease vhidev ended (it restarted, or the seat's user changed and came back),
+// or refused (another process held it, or this user was not at the keyboard), is taken again on
+// the next write: the program need not start again once it may write.
 class VirtualDeviceLease final : public HidConnection {
 public:
     enum class Answer { Accepted, Refused, Busy, NoDaemon };
@@ -21,6 +22,9 @@ public:
     // Takes the lease for RECORD at the socket of SocketPath(); null with ANSWER (and errno:
     // EACCES refused, EBUSY held by another process, ENOENT no vhidev listening) otherwise.
     static std::shared_ptr<VirtualDeviceLease> Take(const HidCollectionRecord& record, Answer& answer);
+    // The same, but a refused or busy lease still gives the writer, holding nothing until a
+    // write takes it; null only without a vhidev to ask.
+    static std::shared_ptr<VirtualDeviceLease> TakeOrWait(const HidCollectionRecord& record, Answer& answer);
     // The socket: $KBCOMPANION_VHIDEV_SOCKET, or /run/kbcompanion/vhidev.sock.
     static std::string SocketPath();
     // The answer of the process's latest attempt (NoDaemon before any), for what the user is told.

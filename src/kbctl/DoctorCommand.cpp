@@ -172,11 +172,13 @@ Check VirtualDeviceCheck(hid::HidBackend& backend)
         if (r.vendorId != hid::kVirtualDeviceVendorId || r.productId != hid::kVirtualDeviceProductId ||
             r.caps.usagePage != hid::kVirtualDeviceUsagePage || r.caps.usage != hid::kVirtualDeviceUsage)
             continue;
-        // On the system this takes vhidev's writer lease (and lets it go at once).
-        if (!backend.Open(r.path, 0x40000000u)) {
-            const int error = errno;
-            const auto answer = hid::VirtualDeviceLease::LastAnswer();
-            if (error == EBUSY && answer == hid::VirtualDeviceLease::Answer::Busy)
+        // On the system this asks vhidev for its writer lease (and lets it go at once).
+        const bool opened = backend.Open(r.path, 0x40000000u) != nullptr;
+        const int error = errno;
+        const auto answer = hid::VirtualDeviceLease::LastAnswer();
+        if (!opened || (answer != hid::VirtualDeviceLease::Answer::Accepted &&
+                        answer != hid::VirtualDeviceLease::Answer::NoDaemon)) {
+            if (answer == hid::VirtualDeviceLease::Answer::Busy)
                 return {"virtual device", true,
                         "present as " + NodeName(r.node) +
                             "; another process holds its writer lease (kbcompanion, when it runs)"};

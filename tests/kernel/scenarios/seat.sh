@@ -80,7 +80,8 @@ for who in remote bob; do
     else
         as_user "$bob" "$KT_TOOLS/kt-inject" find +7:6 -7:6 >"$KT_RESULTS/inject-$who.log" 2>&1 && fail "$who injected"
     fi
-    grep -q '^not found$' "$KT_RESULTS/inject-$who.log" || { cat "$KT_RESULTS/inject-$who.log"; fail "$who: no refusal"; }
+    # The device is found; the lease is refused, so nothing is written.
+    grep -q '^sent +7:6 0$' "$KT_RESULTS/inject-$who.log" || { cat "$KT_RESULTS/inject-$who.log"; fail "$who: no refusal"; }
 done
 expect_no_keys virtual
 kbd tap 7:4

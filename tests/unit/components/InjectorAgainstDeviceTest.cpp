@@ -7,6 +7,7 @@
 #include "driver/DriverInstaller.h"
 #include "driver/VHidev.h"
 #include "hid/SysfsHidBackend.h"
+#include "hid/VirtualDeviceLease.h"
 #include "hid/HidConnection.h"
 #include "hid/HidHandle.h"
 
@@ -87,16 +88,13 @@ TEST(InjectorAgainstDevice, EveryInjectionBecomesItsInputReport)
     EXPECT_EQ(device.Dropped(), 0u);
 }
 
-// As a user's program finds and uses the virtual device on the system: from sysfs, without
-// opening its node (there is none to open here, as a user may open none), through vhidev's
-// writer lease; no tool runs. Every injection arrives as its input report, and when the
-// program lets go of the lease its keys go up.
-TEST(InjectorAgainstDevice, FoundInSysfsAndWrittenThroughTheLease)
+namespace {
+
+// A sysfs tree under ROOT/sys with the virtual device alone (vhidev's descriptor), and no node
+// under ROOT/dev: a user may open none.
+void FakeVirtualDeviceTree(const std::string& root)
 {
     namespace fs = std::filesystem;
-    char pattern[] = "/tmp/injectorleaseXXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    const std::string root = pattern;
     const std::string device = "devices/virtual/misc/uhid/0006:DEED:FEED.0009";
     fs::create_directories(root + "/sys/" + device + "/hidraw/hidraw9");
     fs::create_directories(root + "/sys/class/hidraw");
@@ -108,26 +106,74 @@ TEST(InjectorAgainstDevice, FoundInSysfsAndWrittenThroughTheLease)
                static_cast<std::streamsize>(vhidev::ReportDescriptorSize()));
     fs::create_directory_symlink("../../../0006:DEED:FEED.0009", root + "/sys/" + device + "/hidraw/hidraw9/device");
     fs::create_directory_symlink("../../" + device + "/hidraw/hidraw9", root + "/sys/class/hidraw/hidraw9");
-    const std::string socket = root + "/vhidev.sock";
-    ::setenv("KBCOMPANION_VHIDEV_SOCKET", socket.c_str(), 1);
+}
 
+class LeaseInjectorFixture : public ::testing::Test {
+protected:
+    void SetUp() override
     {
-        VhidevLoop vhidev;
-        ASSERT_TRUE(vhidev.Start(socket, components::PeerPolicy()));
-        hid::SysfsHidBackend backend(root + "/sys", root + "/dev");
-        VHidev injector;
-        // The tools' folder does not exist: running one would fail the call.
-        ASSERT_TRUE(EnsureVirtualDevice(root + "/no-tools", backend, injector, root + "/no-tools"));
-        EXPECT_EQ(injector.PressUsage(0x07, 0x04, true), 1);
-        EXPECT_EQ(injector.PressUsage(0x0C, 0xCD, true), 1);
-        ASSERT_TRUE(vhidev.Eventually([&] { return vhidev.Inputs().size() == 2; }));
-        EXPECT_EQ(Report(vhidev.Inputs()[0]), Padded({0x01, 0x00, 0x10}, 34));
-        EXPECT_EQ(Report(vhidev.Inputs()[1]), (Bytes{0x03, 0xCD, 0x00}));
-
-        injector.CloseHandle(); // the lease ends with the program
-        ASSERT_TRUE(vhidev.Eventually([&] { return vhidev.Releases() == 1; }));
-        EXPECT_EQ(vhidev.Inputs().size(), 2u + 4u);
+        char pattern[] = "/tmp/injectorleaseXXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        root_ = pattern;
+        FakeVirtualDeviceTree(root_);
+        socket_ = root_ + "/vhidev.sock";
+        ::setenv("KBCOMPANION_VHIDEV_SOCKET", socket_.c_str(), 1);
+        ASSERT_TRUE(vhidev_.Start(socket_, components::PeerPolicy()));
     }
-    ::unsetenv("KBCOMPANION_VHIDEV_SOCKET");
-    fs::remove_all(root);
+    void TearDown() override
+    {
+        vhidev_.Stop();
+        ::unsetenv("KBCOMPANION_VHIDEV_SOCKET");
+        std::filesystem::remove_all(root_);
+    }
+    // The tools' folder does not exist: running one would fail the call.
+    bool Ensure(VHidev& injector)
+    {
+        hid::SysfsHidBackend backend(root_ + "/sys", root_ + "/dev");
+        return EnsureVirtualDevice(root_ + "/no-tools", backend, injector, root_ + "/no-tools");
+    }
+
+    std::string root_;
+    std::string socket_;
+    VhidevLoop vhidev_;
+};
+
+} // namespace
+
+// As a user's program finds and uses the virtual device on the system: from sysfs, without
+// opening its node, through vhidev's writer lease; no tool runs. Every injection arrives as its
+// input report, and when the program lets go of the lease its keys go up.
+TEST_F(LeaseInjectorFixture, FoundInSysfsAndWrittenThroughTheLease)
+{
+    VHidev injector;
+    ASSERT_TRUE(Ensure(injector));
+    EXPECT_EQ(injector.PressUsage(0x07, 0x04, true), 1);
+    EXPECT_EQ(injector.PressUsage(0x0C, 0xCD, true), 1);
+    ASSERT_TRUE(vhidev_.Eventually([&] { return vhidev_.Inputs().size() == 2; }));
+    EXPECT_EQ(Report(vhidev_.Inputs()[0]), Padded({0x01, 0x00, 0x10}, 34));
+    EXPECT_EQ(Report(vhidev_.Inputs()[1]), (Bytes{0x03, 0xCD, 0x00}));
+
+    injector.CloseHandle(); // the lease ends with the program
+    ASSERT_TRUE(vhidev_.Eventually([&] { return vhidev_.Releases() == 1; }));
+    EXPECT_EQ(vhidev_.Inputs().size(), 2u + 4u);
+}
+
+// Another process holds the lease when the program starts: the device is found all the same
+// (no tool runs to install it again), the refusal is known, nothing it writes gets through,
+// and once the other lets go its next write takes the lease, without a restart.
+TEST_F(LeaseInjectorFixture, ABusyLeaseIsTakenByTheNextWriteOnceFree)
+{
+    hid::VirtualDeviceLease::Answer answer;
+    auto other = hid::VirtualDeviceLease::Take({}, answer);
+    ASSERT_TRUE(other);
+    VHidev injector;
+    ASSERT_TRUE(Ensure(injector));
+    EXPECT_EQ(hid::VirtualDeviceLease::LastAnswer(), hid::VirtualDeviceLease::Answer::Busy);
+    EXPECT_EQ(injector.PressUsage(0x07, 0x04, true), 0);
+    other.reset();
+    EXPECT_EQ(injector.PressUsage(0x07, 0x05, true), 1);
+    EXPECT_EQ(hid::VirtualDeviceLease::LastAnswer(), hid::VirtualDeviceLease::Answer::Accepted);
+    ASSERT_TRUE(vhidev_.Eventually([&] { return vhidev_.Inputs().size() == 1; }));
+    // The state kept while refused goes along: A and B down.
+    EXPECT_EQ(Report(vhidev_.Inputs()[0]), Padded({0x01, 0x00, 0x30}, 34));
 }
