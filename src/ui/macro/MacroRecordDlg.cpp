@@ -288,6 +288,7 @@ void MacroRecordDlg::OnInitDialog()
     if (SWindow* ok = FindChildByName2<SWindow>(QStringLiteral("btnOK")))
         ok->setFocus();
     opened_ = library_.Snapshot();
+    ready_ = true;
 }
 
 void MacroRecordDlg::TellDuplicatesApart()
@@ -730,6 +731,9 @@ bool MacroRecordDlg::OnComboChanged(SEventArgs& args)
     } else {
         return false;
     }
+    // A choice made answers what the hint line asked for.
+    if (ready_ && combo != playCombo_)
+        ShowHint(QString());
     return true;
 }
 
@@ -868,6 +872,8 @@ void MacroRecordDlg::OnMacroGroupClicked(int index, const QString&)
     RefreshKeyList();
     library_.group = GroupSelection();
     UpdateGroupUsers();
+    if (ready_)
+        ShowHint(QString());
 }
 
 void MacroRecordDlg::ImportGroups()

@@ -166,6 +166,7 @@ private:
     std::vector<GroupEdit> groupEdits_;
     bool unchanged_ = false;
     bool ended_ = false;
+    bool ready_ = false; // initialised: changes from here on are the user's
     SWindow* hintText_ = nullptr;
     SComboBox* stepKey_ = nullptr;
     SComboBox* stepState_ = nullptr;

@@ -299,6 +299,8 @@ void KeyPictureTest::theDialogOpensOnTheKeysOwnAssignment()
         QVERIFY(d.HintText().contains(QStringLiteral("\"Radio\"")));
         PictureRig::Button(d, "btnOK"); // refused: nothing is chosen
         QVERIFY(d.isVisible());
+        PictureRig::Find<SComboBox>(d, "cmb_media_keys")->SetCurSel(1, true);
+        QVERIFY(d.HintText().isEmpty()); // answered
     }));
     QVERIFY(Contains(gone.fixture->messageBoxes, QStringLiteral("Choose the media key")));
 }
