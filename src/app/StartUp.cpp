@@ -16,6 +16,7 @@
 #include "settings/SettingsLocation.h"
 #include "settings/SideModelConfig.h"
 #include "ui/controls/ControlRegistration.h"
+#include "ui/controls/ProgramIds.h"
 #include "ui/framework/SApplication.h"
 #include "ui/framework/SResProviderFiles.h"
 #include "ui/framework/STranslatorMgr.h"
@@ -170,7 +171,7 @@ int RunKbCompanion(int argc, char** argv)
     SApplication app(QStringLiteral("KBHOST"));
     auto files = std::make_shared<SResProviderFiles>();
     files->Init(QStringLiteral("uires"));
-    app.InitXmlNamedID(KbNamedIds(), int(KbNamedIdCount()), true);
+    app.InitXmlNamedID(kProgramNamedIds, kProgramNamedIdCount, true);
     app.AddResProvider(files, QStringLiteral("uidef:xml_init"));
 
     STranslatorMgr translators;

@@ -3,9 +3,9 @@
 // positions, styles, skins, includes of the real layouts), lays the controls out and paints
 // them into a small image, then destroys everything. Runs on Qt's offscreen platform over the
 // repository's resource folder (KB_RESOURCE_DIR).
+#include "ui/controls/ProgramIds.h"
 #include "ui/framework/SApplication.h"
 #include "ui/framework/SHostWnd.h"
-#include "ui/framework/SNamedIds.h"
 #include "ui/framework/SResProviderFiles.h"
 #include "ui/framework/STranslatorMgr.h"
 
@@ -32,7 +32,7 @@ struct Framework {
     Framework()
     {
         app = std::make_unique<SApplication>();
-        app->InitXmlNamedID(KbNamedIds(), int(KbNamedIdCount()), true);
+        app->InitXmlNamedID(kProgramNamedIds, kProgramNamedIdCount, true);
         auto provider = std::make_shared<SResProviderFiles>();
         if (!provider->Init(QStringLiteral(KB_RESOURCE_DIR)) || !app->AddResProvider(provider))
             std::abort();

@@ -6,6 +6,7 @@
 #include "settings/NumberText.h"
 #include "settings/RecordConfig.h"
 #include "ui/controls/KeyNameTable.h"
+#include "ui/controls/ProgramIds.h"
 #include "ui/framework/SApplication.h"
 #include "ui/framework/SComboBox.h"
 #include "ui/framework/SMCListView.h"
@@ -26,16 +27,18 @@
 
 namespace {
 
-constexpr int kIdModeTab = 65564;
-constexpr int kIdRepeatEdit = 65584;
-constexpr int kIdDelayEdit = 65585;
-constexpr int kIdRealDelay = 65586;
-constexpr int kIdRecordCheck = 65589;
-constexpr int kIdPlayCombo = 65590;
-constexpr int kIdSingleCheck = 65591;
-constexpr int kIdSingleKey = 65592;
-constexpr int kIdMediaCombo = 65593;
-constexpr int kIdFunctionCombo = 65594;
+// The delay mode's check boxes, in the order of MacroConfig's mode.
+constexpr int kDelayModeIds[3] = {ProgramId::chk_macro_realy_delay, ProgramId::chk_macro_fixed_delay,
+                                  ProgramId::chk_macro_no_delay};
+
+// The delay mode whose check box has ID, or -1.
+int DelayModeOf(int id)
+{
+    for (int mode = 0; mode < 3; ++mode)
+        if (kDelayModeIds[mode] == id)
+            return mode;
+    return -1;
+}
 
 MacroRecordDlg::FileResponder& FileResponderSlot()
 {
@@ -192,7 +195,7 @@ void MacroRecordDlg::OnInitDialog()
 
     // 6. The delay modes read as one choice.
     for (int i = 0; i < 3; ++i) {
-        delayChecks_[i] = FindChildByID2<SWindow>(kIdRealDelay + i);
+        delayChecks_[i] = FindChildByID2<SWindow>(kDelayModeIds[i]);
         if (delayChecks_[i])
             delayChecks_[i]->SetCheck(false);
     }
@@ -201,12 +204,12 @@ void MacroRecordDlg::OnInitDialog()
             delayChecks_[i]->SetCheck(std::uint32_t(i) == library_.mode);
 
     // 7.
-    modeTab_ = FindChildByID2<STabCtrl>(kIdModeTab);
-    delayEdit_ = FindChildByID2<SWindow>(kIdDelayEdit);
-    repeatEdit_ = FindChildByID2<SWindow>(kIdRepeatEdit);
-    recordCheck_ = FindChildByID2<SWindow>(kIdRecordCheck);
-    singleCheck_ = FindChildByID2<SWindow>(kIdSingleCheck);
-    singleKeyText_ = FindChildByID2<SWindow>(kIdSingleKey);
+    modeTab_ = FindChildByID2<STabCtrl>(ProgramId::tab_macro_mode_selection);
+    delayEdit_ = FindChildByID2<SWindow>(ProgramId::edit_macro_delay_time);
+    repeatEdit_ = FindChildByID2<SWindow>(ProgramId::edit_macro_repeat_times);
+    recordCheck_ = FindChildByID2<SWindow>(ProgramId::chk_macro_record);
+    singleCheck_ = FindChildByID2<SWindow>(ProgramId::chk_single_record);
+    singleKeyText_ = FindChildByID2<SWindow>(ProgramId::edit_single_key);
     if (singleKeyText_) {
         const KeyNameEntry& entry = KeyNameTable::Find(library_.skcode);
         singleKeyText_->SetWindowText(QString::fromUtf8(entry.name.data(), qsizetype(entry.name.size())));
@@ -214,9 +217,9 @@ void MacroRecordDlg::OnInitDialog()
     }
 
     // 8.
-    mediaCombo_ = FindChildByID2<SComboBox>(kIdMediaCombo);
-    functionCombo_ = FindChildByID2<SComboBox>(kIdFunctionCombo);
-    playCombo_ = FindChildByID2<SComboBox>(kIdPlayCombo);
+    mediaCombo_ = FindChildByID2<SComboBox>(ProgramId::cmb_media_keys);
+    functionCombo_ = FindChildByID2<SComboBox>(ProgramId::cmb_function_keys);
+    playCombo_ = FindChildByID2<SComboBox>(ProgramId::macro_play_mode);
     for (SComboBox* combo : {mediaCombo_, functionCombo_, playCombo_})
         if (combo)
             combo->SubscribeEvent(EVT_CB_SELCHANGE, Subscriber(&MacroRecordDlg::OnComboChanged, this), this);
@@ -326,7 +329,7 @@ void MacroRecordDlg::ApplyAssignment()
         library_.group = found;
         library_.repeat = std::uint32_t(record.repeat);
         library_.playValue = record.play;
-        if (auto* play = FindChildByID2<SComboBox>(kIdPlayCombo))
+        if (auto* play = FindChildByID2<SComboBox>(ProgramId::macro_play_mode))
             for (int i = 0; i < play->GetCount(); ++i)
                 if (play->GetItemData(i) == record.play)
                     library_.play = i;
@@ -452,8 +455,8 @@ bool MacroRecordDlg::OnCommand(SEventArgs& args)
         OnStepCommand(name);
     } else if (name == u"chk_macro_record") {
         OnRecordToggled();
-    } else if (args.idFrom >= kIdRealDelay && args.idFrom <= kIdRealDelay + 2) {
-        OnDelayMode(args.idFrom - kIdRealDelay);
+    } else if (const int mode = DelayModeOf(args.idFrom); mode >= 0) {
+        OnDelayMode(mode);
     } else {
         return false;
     }
@@ -754,7 +757,7 @@ bool MacroRecordDlg::OnEditChanged(SEventArgs& args)
 bool MacroRecordDlg::OnPageChanged(SEventArgs& args)
 {
     auto* change = args.As<EventTabSelChanged>();
-    if (!change || args.idFrom != kIdModeTab)
+    if (!change || args.idFrom != ProgramId::tab_macro_mode_selection)
         return false;
     const int p = change->uNewSel;
     waitingStepKey_ = false;

@@ -2,6 +2,7 @@
 
 #include "settings/KeyRecord.h"
 #include "settings/MacroConfig.h"
+#include "ui/controls/ProgramIds.h"
 #include "ui/framework/SHostDialog.h"
 #include "ui/macro/GroupEdit.h"
 #include "ui/macro/IOnMacroGroupClickedListener.h"
@@ -49,7 +50,7 @@ public:
     static constexpr UINT kKeyEventMessage = WM_USER + 1;
     // Results of DoModal: IDOK assigns, IDCANCEL changes nothing, kDeleteResult (the id of
     // btnDelete) removes the key's assignment.
-    static constexpr int kDeleteResult = 65596;
+    static constexpr int kDeleteResult = ProgramId::btnDelete;
 
     MacroRecordDlg(HidUsbFilter::FilterChannel& filter, MacroConfig& library, const EditKeys& editKeys,
                    const AppConfig& config);

@@ -12,6 +12,7 @@
 #include "settings/RecordConfig.h"
 #include "settings/SettingsFolder.h"
 #include "ui/controls/CoordButtonImage.h"
+#include "ui/controls/ProgramIds.h"
 #include "ui/framework/SApplication.h"
 #include "ui/framework/SComboBox.h"
 #include "ui/framework/SMenu.h"
@@ -29,17 +30,13 @@
 
 namespace {
 
-// Numeric ids of the named-id table that the window looks controls up by.
-constexpr int kIdBtnMore = 0x10001;
-constexpr int kIdEffectList = 0x10004;
-constexpr int kIdSideList = 0x10015;
-constexpr int kIdVersion = 0x10014;
-constexpr std::array<int, 4> kSpeedSliderIds = {0x10006, 0x1000A, 0, 0x1000D};
-constexpr std::array<int, 4> kBrightnessSliderIds = {0x10007, 0x1000B, 0x1000C, 0x1000E};
-constexpr std::array<int, 2> kDirectionRadioIds = {0x10008, 0x10009};
-constexpr std::array<int, 2> kOptionRadioIds = {0x1000F, 0x10010};
-constexpr int kFirstOptionRadioId = 0x1000F;
-constexpr int kLastOptionRadioId = 0x10011;
+// The controls the window looks up by id, one entry per effect page (0: the page has none).
+constexpr std::array<int, 4> kSpeedSliderIds = {ProgramId::bar_general_speed_0, ProgramId::bar_general_speed_1, 0,
+                                                ProgramId::bar_general_speed_3};
+constexpr std::array<int, 4> kBrightnessSliderIds = {ProgramId::bar_const_brightness_0, ProgramId::bar_const_brightness_1,
+                                                     ProgramId::bar_const_brightness_2, ProgramId::bar_const_brightness_3};
+constexpr std::array<int, 2> kDirectionRadioIds = {ProgramId::radio_direction_left_0, ProgramId::radio_direction_right_0};
+constexpr std::array<int, 2> kOptionRadioIds = {ProgramId::radio_loader_left_3, ProgramId::radio_loader_center_3};
 
 constexpr int kEffectDelayMs = 2000;
 
@@ -213,8 +210,8 @@ void CMainDlg::LookUpControls()
             radio->SetCheck(false);
             controls_.optionRadios.push_back(radio);
         }
-    controls_.optionRightRadio = FindChildByID2<SWindow>(kLastOptionRadioId); // the right-hand one
-    maintenance_.SetVersionControl(FindChildByID2<SWindow>(kIdVersion));
+    controls_.optionRightRadio = FindChildByID2<SWindow>(ProgramId::radio_loader_right_3); // the right-hand one
+    maintenance_.SetVersionControl(FindChildByID2<SWindow>(ProgramId::version));
     ShowActiveLanguage(settings_.app.chinese == 1);
 }
 
@@ -442,7 +439,7 @@ void CMainDlg::HideOrMinimise()
 
 void CMainDlg::ShowMoreMenu()
 {
-    SWindow* button = FindChildByID2<SWindow>(kIdBtnMore);
+    SWindow* button = FindChildByID2<SWindow>(ProgramId::btn_more);
     if (!button || !button->IsClass("imgbtn"))
         return;
     SMenuEx menu;
@@ -485,9 +482,9 @@ bool CMainDlg::OnListSelectionChanged(SEventArgs& args)
         return false;
     auto* change = args.As<EventCBSelChange>();
     const int selection = change ? change->nCurSel : -1;
-    if (args.idFrom == kIdEffectList)
+    if (args.idFrom == ProgramId::cbx_color_effect)
         lighting_.OnEffectChosen(selection);
-    else if (args.idFrom == kIdSideList)
+    else if (args.idFrom == ProgramId::cbx_side_color_effect)
         lighting_.OnSideModeChosen(selection);
     else
         return false;
@@ -515,7 +512,7 @@ bool CMainDlg::OnFireEvent(SEventArgs& args)
         } else if (name == u"jp") {
             SwitchLanguage(false);
         } else if (args.idFrom == kDirectionRadioIds[0] || args.idFrom == kDirectionRadioIds[1]
-                   || (args.idFrom >= kFirstOptionRadioId && args.idFrom <= kLastOptionRadioId)) {
+                   || (args.idFrom >= ProgramId::radio_loader_left_3 && args.idFrom <= ProgramId::radio_loader_right_3)) {
             lighting_.OnEffectControlChanged();
         } else {
             return SHostWnd::OnFireEvent(args);

@@ -61,7 +61,7 @@ int KeyAssignment::Run(CoordButtonImage& picture, QWidget* parent, int usage, co
             // OK on a key's own assignment, untouched, changes nothing at all.
             if (!(existing && dialog->Unchanged()))
                 Assign(triggerCode, name, dialog->GroupEdits());
-        } else if (result == kDeleteResult) {
+        } else if (result == MacroRecordDlg::kDeleteResult) {
             Remove(triggerCode, dialog->GroupEdits());
         }
         dialog->DestroyWindow();

@@ -24,9 +24,6 @@ class FilterChannel;
 // and handed to the capture daemon), or removes the assignment.
 class KeyAssignment {
 public:
-    // Result of the dialog that removes the key's assignment (the id of its delete button).
-    static constexpr int kDeleteResult = 65596;
-
     // The references are the main window's: its filter channel, the key being edited and the
     // open dialog (set only while the dialog runs).
     KeyAssignment(HidUsbFilter::FilterChannel& filter, MacroConfig& library, RecordConfig& records,

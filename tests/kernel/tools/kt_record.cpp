@@ -10,8 +10,8 @@
 #include "settings/MacroConfig.h"
 #include "settings/RecordConfig.h"
 #include "ui/controls/ControlRegistration.h"
+#include "ui/controls/ProgramIds.h"
 #include "ui/framework/SApplication.h"
-#include "ui/framework/SNamedIds.h"
 #include "ui/framework/SResProviderFiles.h"
 #include "ui/macro/MacroRecordDlg.h"
 #include "ui/main/KeyAssignment.h"
@@ -30,7 +30,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
     SApplication app;
-    app.InitXmlNamedID(KbNamedIds(), int(KbNamedIdCount()), true);
+    app.InitXmlNamedID(kProgramNamedIds, kProgramNamedIdCount, true);
     auto files = std::make_shared<SResProviderFiles>();
     if (!files->Init(QStringLiteral(KB_SOURCE_DIR "/resources/uires")) || !app.AddResProvider(files))
         return 2;

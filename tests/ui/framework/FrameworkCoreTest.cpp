@@ -186,14 +186,14 @@ private slots:
 
     void namedIdTableIsSortedAndBinding()
     {
-        QCOMPARE(int(KbNamedIdCount()), 69);
-        const SNamedIdEntry* ids = KbNamedIds();
+        QCOMPARE(kProgramNamedIdCount, 69);
+        const SNamedIdEntry* ids = kProgramNamedIds;
         QCOMPARE(QByteArray(ids[0].name), QByteArray("_name_start"));
         QCOMPARE(ids[0].id, 0xFFFF);
-        for (size_t i = 1; i < KbNamedIdCount(); ++i)
+        for (int i = 1; i < kProgramNamedIdCount; ++i)
             QVERIFY2(std::strcmp(ids[i - 1].name, ids[i].name) < 0, ids[i].name);
         // Every entry is found by the binary search.
-        for (size_t i = 0; i < KbNamedIdCount(); ++i)
+        for (int i = 0; i < kProgramNamedIdCount; ++i)
             QCOMPARE(fx->app->GetNamedId(QString::fromLatin1(ids[i].name)), ids[i].id);
         const std::pair<const char*, int> samples[] = {
             {"btnOK", 0x1003B}, {"btn_min", 0x10002}, {"version", 65556}, {"bar_general_speed_0", 65542},
@@ -207,7 +207,7 @@ private slots:
         fx->app->InitXmlNamedID(unsorted, 3, true);
         QCOMPARE(fx->app->GetNamedId("alpha"), 2);
         QCOMPARE(fx->app->GetNamedId("zeta"), 1);
-        fx->app->InitXmlNamedID(KbNamedIds(), int(KbNamedIdCount()), true);
+        fx->app->InitXmlNamedID(kProgramNamedIds, kProgramNamedIdCount, true);
     }
 
     void factoriesKeepExistingTagsAndClassChains()

@@ -3,6 +3,7 @@
 // The application object over the repository's resource folder, shared by the
 // framework tests of one executable.
 
+#include "ui/controls/ProgramIds.h"
 #include "ui/framework/SApplication.h"
 #include "ui/framework/SHostWnd.h"
 #include "ui/framework/SResProviderFiles.h"
@@ -17,7 +18,7 @@ struct FrameworkFixture {
     FrameworkFixture()
     {
         app = std::make_unique<SApplication>();
-        app->InitXmlNamedID(KbNamedIds(), int(KbNamedIdCount()), true);
+        app->InitXmlNamedID(kProgramNamedIds, kProgramNamedIdCount, true);
         auto provider = std::make_shared<SResProviderFiles>();
         ok = provider->Init(QStringLiteral(KB_SOURCE_DIR "/resources/uires")) && app->AddResProvider(provider);
         app->SetTranslator(&translators);

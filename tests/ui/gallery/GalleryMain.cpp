@@ -5,6 +5,7 @@
 // the notification-area icon.
 #include "GalleryWindow.h"
 
+#include "ui/controls/ProgramIds.h"
 #include "ui/framework/SApplication.h"
 #include "ui/framework/SResProviderFiles.h"
 #include "ui/framework/STabCtrl.h"
@@ -31,7 +32,7 @@ int main(int argc, char** argv)
     QString uires = option("--uires", QStringLiteral(KB_SOURCE_DIR "/resources/uires"));
 
     SApplication app;
-    app.InitXmlNamedID(KbNamedIds(), int(KbNamedIdCount()), true);
+    app.InitXmlNamedID(kProgramNamedIds, kProgramNamedIdCount, true);
     auto provider = std::make_shared<SResProviderFiles>();
     if (!provider->Init(uires)) {
         std::fprintf(stderr, "no resource folder at %s\n", qPrintable(uires));

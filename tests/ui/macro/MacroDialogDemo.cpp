@@ -7,12 +7,12 @@
 #include "settings/AppConfig.h"
 #include "settings/MacroConfig.h"
 #include "ui/controls/ControlRegistration.h"
+#include "ui/controls/ProgramIds.h"
 #include "settings/KeyRecord.h"
 #include "settings/RecordConfig.h"
 #include "ui/framework/SApplication.h"
 #include "ui/framework/SComboBox.h"
 #include "ui/framework/SMCListView.h"
-#include "ui/framework/SNamedIds.h"
 #include "ui/framework/SResProviderFiles.h"
 #include "ui/framework/STranslatorMgr.h"
 #include "ui/macro/MacroRecordDlg.h"
@@ -30,7 +30,7 @@ int main(int argc, char** argv)
         return i >= 0 && i + 1 < args.size() ? args[i + 1] : QString();
     };
     SApplication app;
-    app.InitXmlNamedID(KbNamedIds(), int(KbNamedIdCount()), true);
+    app.InitXmlNamedID(kProgramNamedIds, kProgramNamedIdCount, true);
     auto files = std::make_shared<SResProviderFiles>();
     if (!files->Init(QStringLiteral(KB_SOURCE_DIR "/resources/uires")) || !app.AddResProvider(files))
         return 1;

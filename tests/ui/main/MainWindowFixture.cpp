@@ -7,9 +7,9 @@
 #include "settings/SideModelConfig.h"
 #include "settings/SettingsFolder.h"
 #include "ui/controls/ControlRegistration.h"
+#include "ui/controls/ProgramIds.h"
 #include "ui/framework/SApplication.h"
 #include "ui/framework/SMessageBox.h"
-#include "ui/framework/SNamedIds.h"
 #include "ui/framework/SResProviderFiles.h"
 #include "ui/framework/STranslatorMgr.h"
 
@@ -41,7 +41,7 @@ void MainWindowFixture::InitFramework()
     if (app)
         return;
     app = new SApplication(QStringLiteral("KBHOST"));
-    app->InitXmlNamedID(KbNamedIds(), int(KbNamedIdCount()), true);
+    app->InitXmlNamedID(kProgramNamedIds, kProgramNamedIdCount, true);
     auto files = std::make_shared<SResProviderFiles>();
     files->Init(QStringLiteral(KB_SOURCE_DIR "/resources/uires"));
     app->AddResProvider(files, QStringLiteral("uidef:xml_init"));
