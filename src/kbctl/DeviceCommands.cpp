@@ -222,11 +222,11 @@ int Version(const Options& options, const std::vector<std::string>& args)
         return 1;
     protocol::KeyboardProtocol protocol(keyboard.Device());
     protocol.QueryFirmwareVersion();
-    if (protocol.firmwareVersion == -1) {
+    if (protocol.FirmwareVersion() == -1) {
         std::fprintf(stderr, "kbctl: the keyboard did not answer the version query\n");
         return 1;
     }
-    std::printf("%s\n", protocol::FirmwareVersionText(protocol.firmwareVersion).c_str());
+    std::printf("%s\n", protocol::FirmwareVersionText(protocol.FirmwareVersion()).c_str());
     return 0;
 }
 

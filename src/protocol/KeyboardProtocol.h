@@ -43,20 +43,25 @@ public:
     // The reset as an output report (the write waits at most 3000 ms). True when written.
     bool SendFactoryReset();
 
-    // Sets lastCommandTime to now (window initialisation, keyboard arrival).
+    // Sets lastCommandTime to now (window initialisation, keyboard arrival), or to AT.
     void MarkCommandTime();
+    void MarkCommandTime(std::uint64_t at) { lastCommandTime = at; }
+    std::uint64_t LastCommandTime() const { return lastCommandTime; }
 
-    // Milliseconds on a monotonic clock, so that setting the system clock back can never
-    // stretch a pacing wait; when the previous lighting command finished.
-    std::uint64_t lastCommandTime = 0;
     // -1: no keyboard or the version was not read; otherwise H * 256 + L.
-    std::int32_t firmwareVersion = -1;
+    std::int32_t FirmwareVersion() const { return firmwareVersion; }
+    // The keyboard is gone or did not open: its version is no longer known.
+    void ForgetFirmwareVersion() { firmwareVersion = -1; }
 
 private:
     void Pace();
     bool Send(const Report& report);
 
     hid::HidDevice& device_;
+    // Milliseconds on a monotonic clock, so that setting the system clock back can never
+    // stretch a pacing wait; when the previous lighting command finished.
+    std::uint64_t lastCommandTime = 0;
+    std::int32_t firmwareVersion = -1;
 };
 
 } // namespace protocol

@@ -73,9 +73,9 @@ CMainDlg::CMainDlg(SettingsRefs settings, IKeyInjector& injector, std::string fi
     , injector_(injector)
     , filter(std::move(filterSocket))
     , keyboard_(hid)
-    , lighting_(controls_, settings.effects, settings.sideModes, keyboard_)
-    , maintenance_(hid, keyboard_, lighting_, filter, settings, restoring)
-    , keyAssignment_(filter, settings.macros, settings.records, settings.app, editKeys, keyDialog)
+    , lighting_(settings.effects, settings.sideModes, keyboard_)
+    , maintenance_(hid, keyboard_, lighting_, filter, settings, [this] { restoring = 1; })
+    , keyAssignment_(filter, settings.macros, settings.records, settings.app, *this)
     , captureStatus_(CaptureStatus::DefaultPaths())
 {
     CaptureStatus::Paths capturePaths = captureStatus_.GetPaths();
@@ -163,6 +163,7 @@ bool CMainDlg::ProcessWindowMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& res
         trayPresence_.reset();
         // The controls go with the window: nothing may reach them through a stale reference.
         controls_ = LightingControls{};
+        lighting_.SetControls(controls_);
         keyboardImage = nullptr;
         maintenance_.SetVersionControl(nullptr);
         maintenance_.SetKeyboardImage(nullptr);
@@ -211,6 +212,7 @@ void CMainDlg::LookUpControls()
             controls_.optionRadios.push_back(radio);
         }
     controls_.optionRightRadio = FindChildByID2<SWindow>(ProgramId::radio_loader_right_3); // the right-hand one
+    lighting_.SetControls(controls_);
     maintenance_.SetVersionControl(FindChildByID2<SWindow>(ProgramId::version));
     ShowActiveLanguage(settings_.app.chinese == 1);
 }
@@ -256,7 +258,7 @@ void CMainDlg::OnInitDialog()
     trayPresence_ = std::make_unique<STrayPresence>([this] { OnTrayChanged(); });
 
     if (!OpenKeyboard()) {
-        keyboard_.firmwareVersion = -1;
+        keyboard_.ForgetFirmwareVersion();
         ShowFirmwareVersion();
         // At login the keyboard may come later (or not at all today): a box nobody asked for
         // would greet the user at every such login, so a hidden start waits for it instead.
@@ -360,7 +362,7 @@ void CMainDlg::OnDeviceChange(hid::DeviceChangeKind kind, const std::string& pat
     if (kind == hid::DeviceChangeKind::Arrived) {
         if (matches) {
             if (!hid.Open(path, hid::HidDevice::kReadWriteShared)) {
-                keyboard_.firmwareVersion = -1;
+                keyboard_.ForgetFirmwareVersion();
                 ShowFirmwareVersion();
             } else {
                 keyboard_.QueryFirmwareVersion();
@@ -387,7 +389,7 @@ void CMainDlg::OnDeviceChange(hid::DeviceChangeKind kind, const std::string& pat
     if (!matches || waitingForKeyboard_)
         return;
     hid.Close();
-    keyboard_.firmwareVersion = -1;
+    keyboard_.ForgetFirmwareVersion();
     ShowFirmwareVersion();
     if (restoring != 1)
         DestroyWindow();
@@ -544,4 +546,16 @@ void CMainDlg::OnKeyClicked(int usage, const QString& name)
 {
     if (keyboardImage)
         keyAssignment_.Run(*keyboardImage, this, usage, name);
+}
+
+const CMainDlg::EditKeys& CMainDlg::KeyEditStarted(int usage, const QString& name)
+{
+    editKeys[usage] = name;
+    return editKeys;
+}
+
+void CMainDlg::KeyDialogClosed()
+{
+    keyDialog = nullptr;
+    editKeys.clear();
 }

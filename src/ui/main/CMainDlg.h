@@ -8,6 +8,7 @@
 #include "ui/framework/SHostWnd.h"
 #include "ui/main/CaptureStatus.h"
 #include "ui/main/DeviceWatch.h"
+#include "ui/main/IKeyDialogHost.h"
 #include "ui/main/KeyAssignment.h"
 #include "ui/main/LightingControls.h"
 #include "ui/main/LightingPanel.h"
@@ -31,7 +32,7 @@ class ILanguageSwitcher;
 // connection and the filter channel, routes window messages and control events to its parts
 // (lighting panel, firmware and restore actions, device watch) and hands the filter's key events
 // to the key action engine.
-class CMainDlg : public SHostWnd, public ICoordButtonClickListener {
+class CMainDlg : public SHostWnd, public ICoordButtonClickListener, private IKeyDialogHost {
 public:
     // Menu commands of the tray and "more" menus.
     static constexpr int kCommandFirmware = 1;
@@ -80,7 +81,7 @@ public:
     const LightingControls& Controls() const { return controls_; }
     CoordButtonImage* KeyboardImage() const { return keyboardImage; }
     int Restoring() const { return restoring; }
-    int FirmwareVersion() const { return keyboard_.firmwareVersion; }
+    int FirmwareVersion() const { return keyboard_.FirmwareVersion(); }
     bool IsWatchingDevices() const { return deviceWatch_.IsWatching(); }
     DeviceWatch& Watch() { return deviceWatch_; }
     // Whether assigned keys can act (shown as txt_capture_status); paths may be set before
@@ -122,6 +123,11 @@ private:
     // The tray came or went: a window hidden to a tray that is gone comes back minimised.
     void OnTrayChanged();
     QString Tr(const QString& text) const;
+
+    // The key dialog's run, as KeyAssignment reports it: editKeys and keyDialog.
+    const EditKeys& KeyEditStarted(int usage, const QString& name) override;
+    void KeyDialogOpened(SHostWnd* dialog) override { keyDialog = dialog; }
+    void KeyDialogClosed() override;
 
     SettingsRefs settings_;
     IKeyInjector& injector_;

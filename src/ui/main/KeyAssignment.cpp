@@ -6,6 +6,7 @@
 #include "settings/RecordConfig.h"
 #include "ui/controls/CoordButtonImage.h"
 #include "ui/main/CaptureStatus.h"
+#include "ui/main/IKeyDialogHost.h"
 #include "ui/controls/KeyNameTable.h"
 #include "ui/framework/SApplication.h"
 #include "ui/macro/MacroRecordDlg.h"
@@ -26,8 +27,8 @@ QString Tr(const QString& source)
 } // namespace
 
 KeyAssignment::KeyAssignment(HidUsbFilter::FilterChannel& filter, MacroConfig& library, RecordConfig& records,
-                             const AppConfig& config, std::map<int, QString>& editKeys, SHostWnd*& keyDialog)
-    : filter_(filter), library_(library), records_(records), config_(config), editKeys_(editKeys), keyDialog_(keyDialog)
+                             const AppConfig& config, IKeyDialogHost& host)
+    : filter_(filter), library_(library), records_(records), config_(config), host_(host)
 {
 }
 
@@ -37,7 +38,7 @@ int KeyAssignment::Run(CoordButtonImage& picture, QWidget* parent, int usage, co
     if (!picture.GetButton(usage, &button))
         return 0;
     const int triggerCode = button.va * 65536 + button.id;
-    editKeys_[usage] = name;
+    const IKeyDialogHost::EditKeys& editKeys = host_.KeyEditStarted(usage, name);
 
     const KeyRecord* existing = nullptr;
     for (const KeyRecord& record : records_.Records())
@@ -48,12 +49,12 @@ int KeyAssignment::Run(CoordButtonImage& picture, QWidget* parent, int usage, co
 
     int result = 0;
     {
-        auto dialog = std::make_unique<MacroRecordDlg>(filter_, library_, editKeys_, config_);
+        auto dialog = std::make_unique<MacroRecordDlg>(filter_, library_, editKeys, config_);
         dialog->SetAssignment(existing);
         dialog->SetRecords(&records_);
         if (const CaptureStatus* status = captureStatus_)
             dialog->SetCaptureCheck([status] { return status->Text(); });
-        keyDialog_ = dialog.get();
+        host_.KeyDialogOpened(dialog.get());
         result = dialog->DoModal(parent);
         // The daemon forgets the keys it saw held while the dialog had them.
         filter_.SendZeroWord();
@@ -66,8 +67,7 @@ int KeyAssignment::Run(CoordButtonImage& picture, QWidget* parent, int usage, co
         }
         dialog->DestroyWindow();
     }
-    keyDialog_ = nullptr;
-    editKeys_.clear();
+    host_.KeyDialogClosed();
     ShowRecords(picture, records_, library_);
     return result;
 }

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <cstdint>
-#include <map>
 #include <vector>
 
 #include "ui/macro/GroupEdit.h"
@@ -11,9 +10,9 @@ class AppConfig;
 class CaptureStatus;
 class CoordButtonImage;
 class MacroConfig;
+class IKeyDialogHost;
 class QWidget;
 class RecordConfig;
-class SHostWnd;
 struct KeyRecord;
 namespace HidUsbFilter {
 class FilterChannel;
@@ -24,10 +23,9 @@ class FilterChannel;
 // and handed to the capture daemon), or removes the assignment.
 class KeyAssignment {
 public:
-    // The references are the main window's: its filter channel, the key being edited and the
-    // open dialog (set only while the dialog runs).
+    // FILTER is the main window's channel; HOST keeps the key being edited and the dialog.
     KeyAssignment(HidUsbFilter::FilterChannel& filter, MacroConfig& library, RecordConfig& records,
-                  const AppConfig& config, std::map<int, QString>& editKeys, SHostWnd*& keyDialog);
+                  const AppConfig& config, IKeyDialogHost& host);
 
     // What the dialog says when keys cannot be captured. May be null.
     void SetCaptureStatus(const CaptureStatus* status) { captureStatus_ = status; }
@@ -64,7 +62,6 @@ private:
     MacroConfig& library_;
     RecordConfig& records_;
     const AppConfig& config_;
-    std::map<int, QString>& editKeys_;
-    SHostWnd*& keyDialog_;
+    IKeyDialogHost& host_;
     const CaptureStatus* captureStatus_ = nullptr;
 };

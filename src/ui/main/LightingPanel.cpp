@@ -37,9 +37,8 @@ QString LightingPanel::SideLabelText(int sideMode)
     return sideMode >= 0 && sideMode <= 2 ? QStringLiteral("Speed") : QStringLiteral("Brightness");
 }
 
-LightingPanel::LightingPanel(LightingControls& controls, LedEffectConfig& effects, SideModelConfig& sideModes,
-                             protocol::KeyboardProtocol& keyboard)
-    : controls_(controls), effects_(effects), sideModes_(sideModes), keyboard_(keyboard)
+LightingPanel::LightingPanel(LedEffectConfig& effects, SideModelConfig& sideModes, protocol::KeyboardProtocol& keyboard)
+    : effects_(effects), sideModes_(sideModes), keyboard_(keyboard)
 {
 }
 

@@ -15,8 +15,10 @@ class KeyboardProtocol;
 // change is saved before its command goes out. User interface thread only.
 class LightingPanel {
 public:
-    LightingPanel(LightingControls& controls, LedEffectConfig& effects, SideModelConfig& sideModes,
-                  protocol::KeyboardProtocol& keyboard);
+    LightingPanel(LedEffectConfig& effects, SideModelConfig& sideModes, protocol::KeyboardProtocol& keyboard);
+
+    // The window's controls once it has looked them up; none (the default) once they are gone.
+    void SetControls(const LightingControls& controls) { controls_ = controls; }
 
     // The tab page that carries the parameters of EFFECT (-1 for none).
     static int PageOfEffect(int effect);
@@ -55,7 +57,7 @@ private:
     void ShowOption(int option);
     void UpdatePreview();
 
-    LightingControls& controls_;
+    LightingControls controls_;
     LedEffectConfig& effects_;
     SideModelConfig& sideModes_;
     protocol::KeyboardProtocol& keyboard_;

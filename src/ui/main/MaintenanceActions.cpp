@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -25,8 +26,13 @@ constexpr int kLatestFirmware = 256;
 
 MaintenanceActions::MaintenanceActions(hid::HidDevice& hid, protocol::KeyboardProtocol& keyboard,
                                        LightingPanel& lighting, HidUsbFilter::FilterChannel& filter,
-                                       SettingsRefs settings, int& restoring)
-    : hid_(hid), keyboard_(keyboard), lighting_(lighting), filter_(filter), settings_(settings), restoring_(restoring)
+                                       SettingsRefs settings, RestoreStarted restoreStarted)
+    : hid_(hid)
+    , keyboard_(keyboard)
+    , lighting_(lighting)
+    , filter_(filter)
+    , settings_(settings)
+    , restoreStarted_(std::move(restoreStarted))
 {
 }
 
@@ -51,7 +57,7 @@ QString MaintenanceActions::FirmwareVersionText(int version, const Translate& tr
 
 void MaintenanceActions::ShowFirmwareVersion()
 {
-    const int version = keyboard_.firmwareVersion;
+    const int version = keyboard_.FirmwareVersion();
     if (version == -1 || !versionControl_)
         return;
     versionControl_->SetWindowText(FirmwareVersionText(version, translate_));
@@ -68,7 +74,7 @@ void MaintenanceActions::FirmwareMenuItem()
         Warn(QStringLiteral("Please insert USB device"));
         return;
     }
-    if (keyboard_.firmwareVersion == kLatestFirmware) {
+    if (keyboard_.FirmwareVersion() == kLatestFirmware) {
         Warn(QStringLiteral("The firmware is already the latest version and no upgrade is required."));
         return;
     }
@@ -77,7 +83,7 @@ void MaintenanceActions::FirmwareMenuItem()
     const int32_t productId = app.pid;
     if (!hid_.OpenMatching(app.vid, productId != 0 ? 1 : 0, &productId, app.interface, app.subdevice, nullptr,
                            hid::HidDevice::kReadWriteShared)) {
-        keyboard_.firmwareVersion = -1;
+        keyboard_.ForgetFirmwareVersion();
         ShowFirmwareVersion();
         return;
     }
@@ -94,7 +100,8 @@ bool MaintenanceActions::FactoryRestore()
         != IDOK)
         return false;
     // The keyboard disconnects while it resets; that must not end the program.
-    restoring_ = 1;
+    if (restoreStarted_)
+        restoreStarted_();
     if (keyActions_)
         keyActions_->StopPlayback();
     // Memory and files alike, so a restart shows the same state.

@@ -25,9 +25,12 @@ class FilterChannel;
 class MaintenanceActions {
 public:
     using Translate = std::function<QString(const QString&)>;
+    // Called once a factory restore is confirmed, before the keyboard is reset: the window
+    // then keeps going while the keyboard disconnects.
+    using RestoreStarted = std::function<void()>;
 
     MaintenanceActions(hid::HidDevice& hid, protocol::KeyboardProtocol& keyboard, LightingPanel& lighting,
-                       HidUsbFilter::FilterChannel& filter, SettingsRefs settings, int& restoring);
+                       HidUsbFilter::FilterChannel& filter, SettingsRefs settings, RestoreStarted restoreStarted);
 
     // Where the text goes, the picture whose marks a restore clears, the engine whose playback
     // it ends, and the owner of the restore question. Any may be null.
@@ -55,7 +58,7 @@ private:
     LightingPanel& lighting_;
     HidUsbFilter::FilterChannel& filter_;
     SettingsRefs settings_;
-    int& restoring_;
+    RestoreStarted restoreStarted_;
     SWindow* versionControl_ = nullptr;
     CoordButtonImage* keyboardImage_ = nullptr;
     IKeyActions* keyActions_ = nullptr;

@@ -11,6 +11,7 @@
 #include "ui/framework/SComboBox.h"
 #include "ui/framework/SMessageBox.h"
 #include "ui/framework/STabCtrl.h"
+#include "ui/main/IKeyDialogHost.h"
 #include "ui/main/KeyAssignment.h"
 
 #include <QtTest>
@@ -40,9 +41,9 @@ class KeyAssignmentTest : public QObject {
     MacroApp app;
 
     // The dialog's library, the records, the picture and a daemon that logs what it is sent.
-    struct Rig : DialogRig {
+    struct Rig : DialogRig, IKeyDialogHost {
         RecordConfig records;
-        std::map<int, QString> editKeys;
+        EditKeys editKeys;
         SHostWnd* keyDialog = nullptr;
         std::unique_ptr<FakeFilterDaemon> daemon;
         std::unique_ptr<CoordButtonImage> picture;
@@ -58,7 +59,19 @@ class KeyAssignmentTest : public QObject {
             pugi::xml_document doc;
             doc.load_string("<cbimg crdxml=\"keyboard.coord.xml\"/>");
             picture->InitFromXml(doc.document_element());
-            assignment = std::make_unique<KeyAssignment>(*channel, library, records, config, editKeys, keyDialog);
+            assignment = std::make_unique<KeyAssignment>(*channel, library, records, config, *this);
+        }
+        // The window's side of a run, kept as the main window keeps it.
+        const EditKeys& KeyEditStarted(int usage, const QString& name) override
+        {
+            editKeys[usage] = name;
+            return editKeys;
+        }
+        void KeyDialogOpened(SHostWnd* dialog) override { keyDialog = dialog; }
+        void KeyDialogClosed() override
+        {
+            keyDialog = nullptr;
+            editKeys.clear();
         }
         // Clicks the key and lets DRIVE act in the open dialog.
         int Click(int usage, const std::function<void(SHostDialog*)>& drive)

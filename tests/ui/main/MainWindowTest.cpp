@@ -397,7 +397,8 @@ void MainWindowTest::firmwareMenuItem()
 
     // Another version: reconnect and read it again.
     f.backend->Keyboard().SetFirmwareVersion(257);
-    w.Keyboard().firmwareVersion = 257;
+    w.Keyboard().QueryFirmwareVersion();
+    f.TakeReports();
     w.SendMessage(WM_COMMAND, CMainDlg::kCommandFirmware);
     QCOMPARE(int(f.messageBoxes.size()), 1);
     QVERIFY(w.Hid().IsOpen());

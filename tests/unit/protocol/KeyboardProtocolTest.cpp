@@ -147,13 +147,13 @@ TEST_F(KeyboardProtocolTest, PacesLightingCommandsOneHundredMillisecondsApart)
     EXPECT_GE(times_[2] - times_[1], std::chrono::milliseconds(99));
 
     // The version query, the re-send and the reset neither wait nor move the time.
-    const std::uint64_t last = protocol_.lastCommandTime;
+    const std::uint64_t last = protocol_.LastCommandTime();
     protocol_.QueryFirmwareVersion();
     protocol_.ResendEffect(1, effects_.Entry(1));
-    EXPECT_EQ(protocol_.lastCommandTime, last);
+    EXPECT_EQ(protocol_.LastCommandTime(), last);
 
     // Long after the previous command nothing waits.
-    protocol_.lastCommandTime = platform::TickCount() - 5000;
+    protocol_.MarkCommandTime(platform::TickCount() - 5000);
     const auto before = std::chrono::steady_clock::now();
     protocol_.SendEffectCommand(2, effects_.Entry(2));
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(100));
@@ -162,18 +162,18 @@ TEST_F(KeyboardProtocolTest, PacesLightingCommandsOneHundredMillisecondsApart)
 TEST_F(KeyboardProtocolTest, ReadsTheFirmwareVersionAndKeepsItWhenTheQueryFails)
 {
     protocol_.QueryFirmwareVersion();
-    EXPECT_EQ(protocol_.firmwareVersion, 0x0102);
+    EXPECT_EQ(protocol_.FirmwareVersion(), 0x0102);
     EXPECT_EQ(Lines(), (std::vector<std::string>{"set-feature 07 f1 00 00 00 00 00 00",
                                                  "get-feature 07 01 02 00 00 00 00 00"}));
 
     backend_->Keyboard().SetFirmwareVersion(0x0180);
     protocol_.QueryFirmwareVersion();
-    EXPECT_EQ(protocol_.firmwareVersion, 384);
+    EXPECT_EQ(protocol_.FirmwareVersion(), 384);
 
     // Gone while open: the query fails and the old value stays.
     backend_->Unplug();
     protocol_.QueryFirmwareVersion();
-    EXPECT_EQ(protocol_.firmwareVersion, 384);
+    EXPECT_EQ(protocol_.FirmwareVersion(), 384);
 
     // Not open: skipped entirely.
     device_.Close();
@@ -186,9 +186,9 @@ TEST_F(KeyboardProtocolTest, ReadsTheFirmwareVersionAndKeepsItWhenTheQueryFails)
 TEST_F(KeyboardProtocolTest, LightingWithoutAKeyboardIsLostButStillPaced)
 {
     device_.Close();
-    protocol_.lastCommandTime = 0;
+    protocol_.MarkCommandTime(0);
     EXPECT_FALSE(protocol_.SendEffectCommand(0, effects_.Entry(0)));
-    EXPECT_NE(protocol_.lastCommandTime, 0u);
+    EXPECT_NE(protocol_.LastCommandTime(), 0u);
     EXPECT_TRUE(Lines().empty());
 }
 
