@@ -105,6 +105,7 @@ struct PictureRig {
             opened = true;
             auto* dialog = dynamic_cast<MacroRecordDlg*>(d);
             QVERIFY(dialog);
+            editedKeys << Find<SWindow>(*dialog, "text_recording_keys")->GetWindowText();
             drive(*dialog);
             // A test that left the dialog open closes it as the caption's close button does.
             if (dialog->IsModalRunning() && dialog->isVisible())
@@ -118,6 +119,15 @@ struct PictureRig {
         QTest::mouseRelease(&Picture(), Qt::LeftButton, Qt::NoModifier, centre);
         SHostDialog::SetModalHook({});
         return opened;
+    }
+
+    // What each dialog opened by ClickKey showed as the key being edited.
+    QStringList editedKeys;
+    QString NameOf(int usage)
+    {
+        CoordButton b;
+        Picture().GetButton(usage, &b);
+        return b.name;
     }
 
     // The keys the picture shows marked, by usage.
@@ -232,6 +242,8 @@ void KeyPictureTest::marksAreTheRecordsAfterEveryWayTheDialogEnds()
     QCOMPARE(rig.Marked(), rig.OnDisk());
     QCOMPARE(rig.Marked(), (std::set<int>{kF2, kF4}));
     QCOMPARE(rig.Label(kF1), QString());
+    // Each dialog was about the clicked key alone: none is left over from the one before.
+    QCOMPARE(rig.editedKeys, (QStringList{rig.NameOf(kSpace), rig.NameOf(kF2), rig.NameOf(kF1)}));
 
     // A language switch and a reconnect show the same.
     Command(rig, "zh_cn");
