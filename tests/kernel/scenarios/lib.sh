@@ -309,3 +309,26 @@ recorder_start() {
     wait_until "$KT_WAIT" has_nodes uinput 0x1209 0x0001 "$(echo $kbd_nodes | wc -w)" \
         || fail "not every keyboard node has its passthrough device"
 }
+
+# Logind's state as sd-login reads it, for a guest where no logind runs: session files under
+# /run/systemd/sessions and the seat's file under /run/systemd/seats.
+# logind_session ID UID SEAT|- REMOTE: a session of UID (on SEAT, graphical; or a remote tty login).
+logind_session() {
+    mkdir -p /run/systemd/seats /run/systemd/sessions /run/systemd/users /run/systemd/machines
+    printf 'UID=%s\nUSER=u%s\nACTIVE=0\nSTATE=online\nREMOTE=%s\nTYPE=%s\nCLASS=user\n%s' "$2" "$2" "$4" \
+        "$([ "$4" = 1 ] && echo tty || echo x11)" "$([ "$3" = - ] || echo "SEAT=$3")" >"/run/systemd/sessions/$1"
+}
+# seat_activate SESSION UID: SESSION of UID becomes seat0's active one. The file is written anew
+# and renamed into place, as logind does, so the daemons' login monitors see one change.
+seat_activate() {
+    _sa_sessions=
+    _sa_uids=
+    for _sa_f in /run/systemd/sessions/*; do
+        grep -qx 'SEAT=seat0' "$_sa_f" || continue
+        _sa_sessions="$_sa_sessions${_sa_sessions:+ }$(basename "$_sa_f")"
+        _sa_uids="$_sa_uids${_sa_uids:+ }$(sed -n 's/^UID=//p' "$_sa_f")"
+    done
+    printf 'IS_SEAT0=1\nCAN_MULTI_SESSION=1\nCAN_TTY=1\nCAN_GRAPHICAL=1\nACTIVE=%s\nACTIVE_UID=%s\nSESSIONS=%s\nUIDS=%s\n' \
+        "$1" "$2" "$_sa_sessions" "$_sa_uids" >/run/systemd/seats/.seat0
+    mv /run/systemd/seats/.seat0 /run/systemd/seats/seat0
+}

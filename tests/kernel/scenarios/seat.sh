@@ -18,23 +18,11 @@ in_session() {
     sh -c 'echo $$ >"$0/cgroup.procs" && exec "$@"' "$cg/user.slice/user-$_u.slice/session-$_s.scope" \
         setpriv --reuid "$_u" --regid "$_u" --clear-groups "$@"
 }
-# activate SESSION UID: SESSION of UID becomes the seat's active one (logind writes the file anew).
-activate() {
-    printf 'IS_SEAT0=1\nCAN_MULTI_SESSION=1\nCAN_TTY=1\nCAN_GRAPHICAL=1\nACTIVE=%s\nACTIVE_UID=%s\nSESSIONS=c1 c2 c3\nUIDS=%s %s %s\n' \
-        "$1" "$2" "$alice" "$bob" "$alice" >/run/systemd/seats/.seat0
-    mv /run/systemd/seats/.seat0 /run/systemd/seats/seat0
-}
-
 step "logind's state: alice (c1, active) and bob (c2) on seat0, alice also in c3 (a remote login)"
-mkdir -p /run/systemd/seats /run/systemd/sessions /run/systemd/users /run/systemd/machines
-session_file() { # ID UID SEAT|- REMOTE
-    printf 'UID=%s\nUSER=u%s\nACTIVE=0\nSTATE=online\nREMOTE=%s\nTYPE=%s\nCLASS=user\n%s' "$2" "$2" "$4" \
-        "$([ "$4" = 1 ] && echo tty || echo x11)" "$([ "$3" = - ] || echo "SEAT=$3")" >"/run/systemd/sessions/$1"
-}
-session_file c1 "$alice" seat0 0
-session_file c2 "$bob" seat0 0
-session_file c3 "$alice" - 1
-activate c1 "$alice"
+logind_session c1 "$alice" seat0 0
+logind_session c2 "$bob" seat0 0
+logind_session c3 "$alice" - 1
+seat_activate c1 "$alice"
 mount -t cgroup2 none "$cg" || fail "cannot mount cgroup2"
 for s in "$alice:c1" "$bob:c2" "$alice:c3"; do
     mkdir -p "$cg/user.slice/user-${s%%:*}.slice/session-${s#*:}.scope" || fail "no scope for $s"
@@ -88,7 +76,7 @@ kbd tap 7:4
 wait_log alice '^event 07 0004 0$' "$KT_WAIT" # alice still holds the keyboard
 
 step "bob's session becomes the active one: alice's connections end, the keyboard is let go, bob gets in"
-activate c2 "$bob"
+seat_activate c2 "$bob"
 wait_log vhidflt 'no longer the seat.s user' "$KT_WAIT"
 wait_until "$KT_WAIT" none_grabbed $kbd_nodes || fail "the keyboard stayed grabbed for alice"
 spawn bob2 as_user "$bob" "$KT_TOOLS/kt-filter-client" 70005
@@ -99,7 +87,7 @@ as_user "$alice" "$KT_TOOLS/kt-inject" find +7:6 -7:6 >"$KT_RESULTS/inject-alice
 expect_no_keys virtual
 
 step "alice's session is active again: bob's connections end and alice's program gets in again"
-activate c1 "$alice"
+seat_activate c1 "$alice"
 wait_until "$KT_WAIT" none_grabbed $kbd_nodes || fail "the keyboard stayed grabbed for bob"
 stop "$alice_pid"
 spawn alice2 as_user "$alice" "$KT_TOOLS/kt-filter-client" 70004
