@@ -11,6 +11,8 @@ kt_pids=""
 step() { echo "-- [$(( $(date +%s) - kt_start )) s] $*"; }
 fail() { echo "FAIL: $*"; exit 1; }
 pass() { step "passed"; exit 0; }
+# skip "why": the scenario cannot run on this machine (the runner reports it skipped, not passed).
+skip() { echo "SKIPPED: $*"; exit 77; }
 
 # Functions share the shell's variables: those that call others keep their own prefixes.
 
