@@ -1,5 +1,6 @@
 #include "settings/MacroConfig.h"
 
+#include "settings/MacroItemXml.h"
 #include "settings/SaveFailures.h"
 #include "settings/XmlFile.h"
 
@@ -76,8 +77,7 @@ bool MacroConfig::Load(const char* path)
         for (const pugi::xml_node item : groupNode.children()) {
             if (item.type() != pugi::node_element)
                 continue;
-            loaded.AppendItem(AttributeUnsigned(item, "code", 10), AttributeUnsigned(item, "state", 10),
-                              AttributeUnsigned(item, "delay", 10), AttributeText(item, "name"));
+            loaded.AppendItem(settings::ReadMacroItem(item, settings::CodeBase::Decimal));
         }
         loaded.SetName(AttributeText(groupNode, "name"));
         groups_.push_back(std::move(loaded));
@@ -135,13 +135,8 @@ bool MacroConfig::Save() const
     for (const MacroGroup& g : groups_) {
         pugi::xml_node groupNode = macro.append_child("group");
         settings::AppendText(groupNode, "name", g.Name());
-        for (const MacroItem& item : g.Items()) {
-            pugi::xml_node itemNode = groupNode.append_child("item");
-            settings::AppendUnsigned(itemNode, "code", item.code);
-            settings::AppendUnsigned(itemNode, "state", item.state);
-            settings::AppendUnsigned(itemNode, "delay", item.delay);
-            settings::AppendText(itemNode, "name", item.name);
-        }
+        for (const MacroItem& item : g.Items())
+            settings::AppendMacroItem(groupNode, item, settings::CodeBase::Decimal);
     }
     return settings::SaveXmlFile(doc, path_, nullptr, guard_.NewFileMode());
 }

@@ -1,5 +1,6 @@
 #include "settings/RecordConfig.h"
 
+#include "settings/MacroItemXml.h"
 #include "settings/SaveFailures.h"
 #include "settings/XmlFile.h"
 
@@ -41,9 +42,7 @@ bool RecordConfig::Load(const char* path)
         for (const pugi::xml_node item : node.children()) {
             if (item.type() != pugi::node_element)
                 continue;
-            record.items.push_back(MacroItem{AttributeUnsigned(item, "code", 16),
-                                             AttributeUnsigned(item, "state", 10),
-                                             AttributeUnsigned(item, "delay", 10), AttributeText(item, "name")});
+            record.items.push_back(settings::ReadMacroItem(item, settings::CodeBase::Hex));
         }
         // Saved as 32-bit hex, so read as unsigned: a code of 0x80000000 and above (a vendor
         // page) comes back exactly instead of clamped to 0x7fffffff.
@@ -75,13 +74,8 @@ bool RecordConfig::Save() const
         settings::AppendSigned(node, "repeat", record.repeat);
         settings::AppendText(node, "name", record.name);
         settings::AppendText(node, "group", record.group);
-        for (const MacroItem& item : record.items) {
-            pugi::xml_node itemNode = node.append_child("item");
-            settings::AppendHex(itemNode, "code", item.code);
-            settings::AppendUnsigned(itemNode, "state", item.state);
-            settings::AppendUnsigned(itemNode, "delay", item.delay);
-            settings::AppendText(itemNode, "name", item.name);
-        }
+        for (const MacroItem& item : record.items)
+            settings::AppendMacroItem(node, item, settings::CodeBase::Hex);
     }
     return settings::SaveXmlFile(doc, path_, nullptr, guard_.NewFileMode());
 }

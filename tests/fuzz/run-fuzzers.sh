@@ -33,6 +33,7 @@ rm -f "$probe" "$probe.cpp"
 flags="-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I$src/src"
 settings="$src/src/settings/AppConfig.cpp $src/src/settings/AtomicFileWriter.cpp $src/src/settings/BrokenFileKeeper.cpp $src/src/settings/KeptFiles.cpp
     $src/src/settings/LedEffectConfig.cpp $src/src/settings/MacroConfig.cpp $src/src/settings/MacroGroup.cpp
+    $src/src/settings/MacroGroupFile.cpp $src/src/settings/MacroItemXml.cpp
     $src/src/settings/NumberText.cpp $src/src/settings/RecordConfig.cpp $src/src/settings/SaveFailures.cpp
     $src/src/settings/SettingsFileReader.cpp $src/src/settings/SettingsFolder.cpp $src/src/settings/SettingsLocation.cpp
     $src/src/settings/SideModelConfig.cpp $src/src/settings/XmlFile.cpp $src/src/settings/UserFileGuard.cpp"

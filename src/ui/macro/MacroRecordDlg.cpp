@@ -3,6 +3,7 @@
 #include "driver/FilterChannel.h"
 #include "settings/AppConfig.h"
 #include "settings/MacroConfig.h"
+#include "settings/MacroGroupFile.h"
 #include "settings/NumberText.h"
 #include "settings/RecordConfig.h"
 #include "ui/controls/KeyNameTable.h"
@@ -12,12 +13,12 @@
 #include "ui/framework/SMCListView.h"
 #include "ui/framework/SMessageBox.h"
 #include "ui/framework/STabCtrl.h"
-#include "ui/macro/MacroGroupFile.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
 #include <QEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -38,6 +39,34 @@ int DelayModeOf(int id)
         if (kDelayModeIds[mode] == id)
             return mode;
     return -1;
+}
+
+// What the user is told about a refused macro file (the source text; the caller translates).
+QString RefusalText(MacroGroupFile::Refusal refusal)
+{
+    using Refusal = MacroGroupFile::Refusal;
+    switch (refusal) {
+    case Refusal::None:
+    case Refusal::NotMacro:
+        break;
+    case Refusal::Unreadable:
+        return QStringLiteral("This file cannot be read.");
+    case Refusal::TooLarge:
+        return QStringLiteral("This file is too large for a macro.");
+    case Refusal::TooManyGroups:
+        return QStringLiteral("This macro file has more than 256 groups; import at most 256 at a time.");
+    case Refusal::TooManySteps:
+        return QStringLiteral("This macro file has more steps than a macro may have.");
+    case Refusal::BadCode:
+        return QStringLiteral("This macro file has a step without a valid key code.");
+    case Refusal::BadState:
+        return QStringLiteral("This macro file has a step that is not a key press or release.");
+    case Refusal::NegativeDelay:
+        return QStringLiteral("This macro file has a step with a negative delay.");
+    case Refusal::BadDelay:
+        return QStringLiteral("This macro file has a step whose delay is not a number of milliseconds.");
+    }
+    return QStringLiteral("This file does not hold a macro.");
 }
 
 MacroRecordDlg::FileResponder& FileResponderSlot()
@@ -888,9 +917,9 @@ void MacroRecordDlg::ImportGroups()
     if (path.isEmpty())
         return;
     std::vector<MacroGroup> groups;
-    QString error;
-    if (!MacroGroupFile::Read(path, groups, error)) {
-        SMessageBox(this, Tr(error), Tr(QStringLiteral("Import macro")), MB_OK | MB_ICONWARNING);
+    const MacroGroupFile::Refusal refusal = MacroGroupFile::Read(QFile::encodeName(path).toStdString(), groups);
+    if (refusal != MacroGroupFile::Refusal::None) {
+        SMessageBox(this, Tr(RefusalText(refusal)), Tr(QStringLiteral("Import macro")), MB_OK | MB_ICONWARNING);
         return;
     }
     for (MacroGroup& imported : groups) {
@@ -935,12 +964,11 @@ void MacroRecordDlg::ExportGroup()
     QString target = path;
     if (!target.endsWith(QStringLiteral(".xml"), Qt::CaseInsensitive))
         target += QStringLiteral(".xml");
-    QString error;
-    QString detail;
-    if (!MacroGroupFile::Write(*group, target, error, &detail)) {
-        QString text = Tr(error);
-        if (!detail.isEmpty())
-            text += QStringLiteral("\n") + detail;
+    std::string reason;
+    if (!MacroGroupFile::Write(*group, QFile::encodeName(target).toStdString(), &reason)) {
+        QString text = Tr(QStringLiteral("The macro could not be written to this file."));
+        if (!reason.empty())
+            text += QStringLiteral("\n") + QString::fromStdString(reason);
         SMessageBox(this, text, Tr(QStringLiteral("Export macro")), MB_OK | MB_ICONWARNING);
     }
 }

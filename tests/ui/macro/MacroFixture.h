@@ -8,13 +8,13 @@
 #include "driver/FilterChannel.h"
 #include "settings/AppConfig.h"
 #include "settings/MacroConfig.h"
+#include "settings/MacroGroupFile.h"
 #include "ui/controls/ControlRegistration.h"
 #include "ui/framework/SApplication.h"
 #include "ui/framework/SNamedIds.h"
 #include "ui/framework/SResProviderFiles.h"
 #include "ui/framework/STranslator.h"
 #include "ui/framework/STranslatorMgr.h"
-#include "ui/macro/MacroGroupFile.h"
 #include "ui/macro/MacroRecordDlg.h"
 
 #include <QFile>
