@@ -10,7 +10,7 @@ set -eu
 src=$1 out=$2 seconds=$3
 shift 3
 all="report_descriptor_fuzzer hid_path_fuzzer filter_wire_fuzzer config_fuzzer macro_fuzzer record_fuzzer ledeffect_fuzzer
-    sidemodel_fuzzer resource_index_fuzzer layout_values_fuzzer layout_fuzzer safe_reader_fuzzer
+    sidemodel_fuzzer macro_group_fuzzer resource_index_fuzzer layout_values_fuzzer layout_fuzzer safe_reader_fuzzer
     install_file_fuzzer"
 targets=${*:-$all}
 
@@ -135,6 +135,11 @@ for target in $targets; do
             || { status=1; continue; }
         seed "$file" "$src/tests/fixtures/settings/"*/"$file.xml" "$src/resources/$file.xml"
         run "$target" "$file" 65536 || status=1 ;;
+    macro_group_fuzzer)
+        # shellcheck disable=SC2086
+        build "$target" "$src/tests/fuzz/MacroGroupFileFuzzer.cpp" $settings $platform -lpugixml || { status=1; continue; }
+        seed group "$src/tests/fixtures/settings/"*/macro.xml "$src/tests/fuzz/seeds/group/"*
+        run "$target" group 65536 || status=1 ;;
     resource_index_fuzzer)
         # shellcheck disable=SC2046
         build "$target" "$src/tests/fuzz/ResourceIndexFuzzer.cpp" "$src/src/ui/framework/SResProviderFiles.cpp" \
