@@ -6,25 +6,6 @@
 
 namespace vhidev {
 
-namespace {
-
-std::size_t PayloadSize(std::uint8_t id)
-{
-    switch (id) {
-    case kKeyboardReport:
-        return kKeyboardPayload;
-    case kMouseReport:
-        return kMousePayload;
-    case kConsumerReport:
-    case kSystemReport:
-        return kUsagePayload;
-    default:
-        return 0;
-    }
-}
-
-} // namespace
-
 bool PacketTranslator::Translate(const std::uint8_t* data, std::size_t size, InputReport& report)
 {
     if (data == nullptr || size != kPacketSize || data[0] != kPacketReport)
@@ -35,7 +16,7 @@ bool PacketTranslator::Translate(const std::uint8_t* data, std::size_t size, Inp
         return false;
     report = InputReport{};
     report.bytes[0] = id;
-    std::memcpy(report.bytes.data() + 1, data + 2, payload);
+    std::memcpy(report.bytes.data() + 1, data + kPacketHeader, payload);
     if (id == kKeyboardReport)
         report.bytes[1] = 0; // the reserved byte
     report.size = payload + 1;

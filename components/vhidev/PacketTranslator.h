@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/VirtualDevicePacket.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -8,7 +10,7 @@ namespace vhidev {
 
 // One input report of the virtual device, report id first.
 struct InputReport {
-    std::array<std::uint8_t, 34> bytes{};
+    std::array<std::uint8_t, 1 + vdevpacket::kKeyboardPayload> bytes{}; // the largest report
     std::size_t size = 0;
 };
 

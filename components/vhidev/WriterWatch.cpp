@@ -1,6 +1,7 @@
 #include "WriterWatch.h"
 
 #include "DaemonLog.h"
+#include "shared/VirtualDevicePacket.h"
 #include "shared/VirtualDeviceSocket.h"
 
 #include <algorithm>
@@ -67,10 +68,10 @@ bool WriterWatch::ReadHolder()
     std::size_t used = 0;
     const std::size_t size = static_cast<std::size_t>(n);
     while (used < size) {
-        const std::size_t take = std::min(vdevlease::kPacketSize - pending_.size(), size - used);
+        const std::size_t take = std::min(vdevpacket::kPacketSize - pending_.size(), size - used);
         pending_.insert(pending_.end(), buffer + used, buffer + used + take);
         used += take;
-        if (pending_.size() == vdevlease::kPacketSize) {
+        if (pending_.size() == vdevpacket::kPacketSize) {
             ++packets_;
             holder_.sent = true;
             if (onPacket_)

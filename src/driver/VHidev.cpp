@@ -27,17 +27,17 @@ VHidev::VHidev() {
     mouse_.sink = this;
     consumer_.sink = this;
     system_.sink = this;
-    keyboard_.reportId = 1;
-    mouse_.reportId = 2;
-    consumer_.reportId = 3;
-    system_.reportId = 4;
+    consumer_.reportId = vdevpacket::kConsumerReport;
+    system_.reportId = vdevpacket::kSystemReport;
 }
 
 bool VHidev::SendReport(const uint8_t* payload, uint32_t length, uint8_t reportId) {
     uint8_t packet[kPacketLength] = {};
     packet[0] = kPacketMarker;
     packet[1] = reportId;
-    if (payload) std::memcpy(packet + 2, payload, std::min<size_t>(length, kPacketLength - 2));
+    if (payload)
+        std::memcpy(packet + vdevpacket::kPacketHeader, payload,
+                    std::min<size_t>(length, kPacketLength - vdevpacket::kPacketHeader));
     std::lock_guard lock(writeLock_);
     return handle_.Write(packet, kPacketLength) == long(kPacketLength);
 }

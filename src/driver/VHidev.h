@@ -10,14 +10,14 @@
 
 // The injector: keeps the state of the virtual device's keyboard, mouse, consumer-control and
 // system-control reports and writes each changed report to the device's vendor collection as
-// one 64-byte packet (0x05, report id, payload).
+// one packet (shared/VirtualDevicePacket.h: 0x05, report id, payload).
 //
 // Report changes and their packets happen under the write lock, so two threads pressing keys at
 // once never lose each other's bits and every packet carries the state as of its change.
 class VHidev : public IVHidevProxy, public IKeyInjector {
 public:
-    static constexpr size_t kPacketLength = 64;
-    static constexpr uint8_t kPacketMarker = 0x05;
+    static constexpr size_t kPacketLength = vdevpacket::kPacketSize;
+    static constexpr uint8_t kPacketMarker = vdevpacket::kPacketReport;
 
     // The process's injector, created on first use and never destroyed.
     static VHidev& Instance();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "driver/IVHidevProxy.h"
+#include "shared/VirtualDevicePacket.h"
 
 #include <cstdint>
 
@@ -8,8 +9,8 @@
 
 // Report 1: byte 0 reserved, bytes 1-32 a bit map of keyboard usages 0-255 (modifiers too).
 struct KeyboardReport {
-    static constexpr uint32_t kPayloadLength = 33;
-    uint8_t reportId = 1;
+    static constexpr uint32_t kPayloadLength = vdevpacket::kKeyboardPayload;
+    uint8_t reportId = vdevpacket::kKeyboardReport;
     IVHidevProxy* sink = nullptr;
     uint8_t payload[kPayloadLength] = {};
 
@@ -26,8 +27,8 @@ struct KeyboardReport {
 
 // Report 2: buttons (bit n = button n), X, Y, wheel.
 struct MouseReport {
-    static constexpr uint32_t kPayloadLength = 4;
-    uint8_t reportId = 2;
+    static constexpr uint32_t kPayloadLength = vdevpacket::kMousePayload;
+    uint8_t reportId = vdevpacket::kMouseReport;
     uint8_t payload[kPayloadLength] = {};
     IVHidevProxy* sink = nullptr;
 
@@ -36,7 +37,7 @@ struct MouseReport {
 
 // Reports 3 (consumer control) and 4 (system control): one active usage, 16 bits LE, 0 = none.
 struct UsageReport {
-    static constexpr uint32_t kPayloadLength = 2;
+    static constexpr uint32_t kPayloadLength = vdevpacket::kUsagePayload;
     uint8_t reportId = 0;
     uint8_t payload[kPayloadLength] = {};
     IVHidevProxy* sink = nullptr;

@@ -1,5 +1,6 @@
 #include "hid/VirtualDeviceLease.h"
 
+#include "shared/VirtualDevicePacket.h"
 #include "shared/VirtualDeviceSocket.h"
 
 #include <atomic>
@@ -152,7 +153,7 @@ bool VirtualDeviceLease::SendAll(const uint8_t* buffer, size_t length)
 
 long VirtualDeviceLease::Write(const uint8_t* buffer, size_t length)
 {
-    if (buffer == nullptr || length != vdevlease::kPacketSize) {
+    if (buffer == nullptr || length != vdevpacket::kPacketSize) {
         errno = EINVAL;
         return -1;
     }

@@ -6,6 +6,7 @@
 #include "VhidevLoop.h"
 #include "VirtualDeviceService.h"
 #include "hid/VirtualDeviceLease.h"
+#include "shared/VirtualDevicePacket.h"
 #include "shared/VirtualDeviceSocket.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ namespace {
 
 std::vector<std::uint8_t> Packet(std::uint8_t id, std::uint8_t first)
 {
-    std::vector<std::uint8_t> p(vdevlease::kPacketSize, 0);
+    std::vector<std::uint8_t> p(vdevpacket::kPacketSize, 0);
     p[0] = 0x05;
     p[1] = id;
     p[3] = first;
