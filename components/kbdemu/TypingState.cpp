@@ -1,6 +1,7 @@
 #include "TypingState.h"
 
 #include "shared/EmulatedKeyboard.h"
+#include "shared/UsagePages.h"
 
 #include <algorithm>
 
@@ -8,7 +9,7 @@ namespace kbdemu {
 
 TypingState::Report TypingState::Press(std::uint16_t page, std::uint16_t usage)
 {
-    if (page == 0x07) {
+    if (page == usagepage::kKeyboard) {
         if (usage >= 0xE0 && usage <= 0xE7) {
             const std::uint8_t bit = static_cast<std::uint8_t>(1u << (usage - 0xE0));
             if (modifiers_ & bit)
@@ -27,7 +28,7 @@ TypingState::Report TypingState::Press(std::uint16_t page, std::uint16_t usage)
         *free = key;
         return Report::Keyboard;
     }
-    if (page == 0x0C) {
+    if (page == usagepage::kConsumer) {
         if (usage == 0 || usage > 0x3FF || consumer_ == usage)
             return Report::None;
         consumer_ = usage;
@@ -38,7 +39,7 @@ TypingState::Report TypingState::Press(std::uint16_t page, std::uint16_t usage)
 
 TypingState::Report TypingState::Release(std::uint16_t page, std::uint16_t usage)
 {
-    if (page == 0x07) {
+    if (page == usagepage::kKeyboard) {
         if (usage >= 0xE0 && usage <= 0xE7) {
             const std::uint8_t bit = static_cast<std::uint8_t>(1u << (usage - 0xE0));
             if (!(modifiers_ & bit))
@@ -55,7 +56,7 @@ TypingState::Report TypingState::Release(std::uint16_t page, std::uint16_t usage
         slots_.back() = 0;
         return Report::Keyboard;
     }
-    if (page == 0x0C) {
+    if (page == usagepage::kConsumer) {
         if (consumer_ == 0 || consumer_ != usage)
             return Report::None;
         consumer_ = 0;

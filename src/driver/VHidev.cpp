@@ -1,14 +1,11 @@
 #include "driver/VHidev.h"
 
+#include "shared/UsagePages.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace {
-
-constexpr uint16_t kPageGenericDesktop = 0x01;
-constexpr uint16_t kPageMouseButtons = 0x05; // the program's page for mouse buttons 0-7
-constexpr uint16_t kPageKeyboard = 0x07;
-constexpr uint16_t kPageConsumer = 0x0C;
 
 constexpr uint16_t kUsageX = 0x30;
 constexpr uint16_t kUsageY = 0x31;
@@ -45,10 +42,10 @@ bool VHidev::SendReport(const uint8_t* payload, uint32_t length, uint8_t reportI
 int VHidev::PressUsage(uint16_t page, uint16_t usage, bool pressed) {
     std::lock_guard lock(writeLock_);
     switch (page) {
-    case kPageKeyboard:
+    case usagepage::kKeyboard:
         keyboard_.Set(usage, pressed);
         return keyboard_.Send() ? 1 : 0;
-    case kPageMouseButtons: {
+    case usagepage::kMouseButtons: {
         uint8_t button = uint8_t(usage & 0xFF);
         if (button < 8) {
             if (pressed)
@@ -58,7 +55,7 @@ int VHidev::PressUsage(uint16_t page, uint16_t usage, bool pressed) {
         }
         return mouse_.Send() ? 1 : 0;
     }
-    case kPageGenericDesktop:
+    case usagepage::kGenericDesktop:
         if (usage >= kFirstSystemUsage) {
             system_.SetUsage(pressed ? usage : 0);
             return system_.Send() ? 1 : 0;
@@ -70,7 +67,7 @@ int VHidev::PressUsage(uint16_t page, uint16_t usage, bool pressed) {
             return mouse_.Send() ? 1 : 0;
         }
         return 0;
-    case kPageConsumer:
+    case usagepage::kConsumer:
         consumer_.SetUsage(pressed ? usage : 0);
         return consumer_.Send() ? 1 : 0;
     default:

@@ -2,6 +2,7 @@
 
 #include "driver/IKeyInjector.h"
 #include "settings/RecordConfig.h"
+#include "shared/UsagePages.h"
 
 #include <pthread.h>
 #include <sys/prctl.h>
@@ -66,7 +67,7 @@ KeyActionEngine::~KeyActionEngine() {
 
 KeyActionEngine::Usage KeyActionEngine::StepUsage(uint32_t code) {
     const auto page = uint16_t(code >> 16);
-    if (page == 0 || page == kKeyboardPage) return {kKeyboardPage, uint16_t(code & 0xFF)};
+    if (page == 0 || page == usagepage::kKeyboard) return {usagepage::kKeyboard, uint16_t(code & 0xFF)};
     return {page, uint16_t(code & 0xFFFF)};
 }
 

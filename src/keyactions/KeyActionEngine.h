@@ -30,8 +30,6 @@ class RecordConfig;
 // RecordConfig::RecordsWithCode, which is safe while the user interface changes them.
 class KeyActionEngine : public IKeyActions {
 public:
-    static constexpr uint16_t kKeyboardPage = 0x07;
-
     KeyActionEngine(const RecordConfig& records, IKeyInjector& injector);
     // Ends playback (releasing its keys), releases the remapped keys still down, ends the player.
     ~KeyActionEngine();

@@ -1,25 +1,27 @@
 #include "ui/controls/KeyNameTable.h"
 
+#include "shared/UsagePages.h"
+
 #include <array>
 
 namespace {
 
-constexpr std::uint16_t kSystem = 0x01;
-constexpr std::uint16_t kKeyboard = 0x07;
-constexpr std::uint16_t kConsumer = 0x0C;
+using usagepage::kConsumer;
+using usagepage::kGenericDesktop;
+using usagepage::kKeyboard;
 
 // Usages outside the letter and digit runs are written out one by one so the table reads as the
 // published usage list does; a handful of names keep their historical spelling ("Intl'2",
 // "Keypad , " with its trailing blank) because stored macros carry them.
 constexpr std::array<KeyNameEntry, 205> kEntries = {{
-    {kSystem, 0x81, "System Power"},
-    {kSystem, 0x82, "System Sleep"},
-    {kSystem, 0x83, "System Wake"},
-    {kSystem, 0x01, "Mouse Left"},
-    {kSystem, 0x02, "Mouse Middle"},
-    {kSystem, 0x03, "Mouse Right"},
-    {kSystem, 0x04, "Mouse Left Side"},
-    {kSystem, 0x05, "Mouse Right Side"},
+    {kGenericDesktop, 0x81, "System Power"},
+    {kGenericDesktop, 0x82, "System Sleep"},
+    {kGenericDesktop, 0x83, "System Wake"},
+    {kGenericDesktop, 0x01, "Mouse Left"},
+    {kGenericDesktop, 0x02, "Mouse Middle"},
+    {kGenericDesktop, 0x03, "Mouse Right"},
+    {kGenericDesktop, 0x04, "Mouse Left Side"},
+    {kGenericDesktop, 0x05, "Mouse Right Side"},
 
     {kKeyboard, 0x00, "No Event"},
     {kKeyboard, 0x01, "Overrun Error"},

@@ -6,6 +6,7 @@
 #include "settings/MacroGroupFile.h"
 #include "settings/NumberText.h"
 #include "settings/RecordConfig.h"
+#include "shared/UsagePages.h"
 #include "ui/controls/KeyNameTable.h"
 #include "ui/controls/ProgramIds.h"
 #include "ui/framework/SApplication.h"
@@ -981,11 +982,11 @@ void MacroRecordDlg::SetUpStepEntry()
     if (stepKey_) {
         stepKey_->ResetContent();
         for (const KeyNameEntry& entry : KeyNameTable::Entries()) {
-            if (entry.page == 0x07 && entry.usage < 4)
+            if (entry.page == usagepage::kKeyboard && entry.usage < 4)
                 continue; // error codes of the keyboard page, not keys
             QString name = QString::fromUtf8(entry.name.data(), qsizetype(entry.name.size())).trimmed();
             // Media keys share some names with keyboard keys ("Mute", "Volume Up").
-            if (entry.page == 0x0C)
+            if (entry.page == usagepage::kConsumer)
                 name += QStringLiteral(" (") + Tr(QStringLiteral("media")) + QLatin1Char(')');
             stepKey_->AddString(name, qintptr(entry.Code()));
         }
