@@ -8,15 +8,6 @@ need "$KT_DRIVER/kbdemu" "$KT_DRIVER/vhidev" "$KT_DRIVER/vhidflt" "$KT_DRIVER/de
 devcon="$KT_DRIVER/devcon"
 
 app=/tmp/kbcompanion-macro
-copy_app "$app"
-# F down for 300 ms of every round, so a kill finds it down.
-cat >"$app/record.xml" <<XML
-<?xml version="1.0" encoding="utf-8"?>
-<record code="70008" play="3" type="0" repeat="1" name="E" group="F while held">
-	<item code="70009" state="1" delay="300" name="F" />
-	<item code="70009" state="0" delay="30" name="F" />
-</record>
-XML
 
 all_released() { nothing_held $(key_nodes); }
 virtual_released() { nothing_held $(event_nodes 0xdeed 0xfeed); }
@@ -28,7 +19,7 @@ e_plays_f() {
 }
 
 step "kbdemu, then devcon installs both daemons (vhidflt.inf); the program"
-keyboard_and_daemons_start
+program_setup "$app"
 program_start "$app"
 
 step "vhidev is killed while E's macro plays (F down): the virtual device goes with F"

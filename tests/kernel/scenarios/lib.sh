@@ -251,6 +251,36 @@ copy_app() {
     cp -r "$KT_BIN/uires" "$1/"
 }
 
+# record_fixture: the key assignments the program's scenarios share, as record.xml holds them.
+# A gives B (play mode 1); G plays D three times (play mode 2, repeat 3); E repeats F while held
+# (play mode 3), F down for 300 ms of each round, long enough for a scenario to catch it down.
+# C is assigned nothing: it types as it is, also past the capture list a program left behind.
+record_fixture() {
+    cat <<XML
+<?xml version="1.0" encoding="utf-8"?>
+<record code="70004" play="1" type="1" repeat="1" name="A" group="B">
+	<item code="70005" state="0" delay="0" name="" />
+</record>
+<record code="7000a" play="2" type="0" repeat="3" name="G" group="Three D">
+	<item code="70007" state="1" delay="20" name="D" />
+	<item code="70007" state="0" delay="20" name="D" />
+</record>
+<record code="70008" play="3" type="0" repeat="1" name="E" group="F while held">
+	<item code="70009" state="1" delay="300" name="F" />
+	<item code="70009" state="0" delay="30" name="F" />
+</record>
+XML
+}
+
+# program_setup APPDIR: how every scenario of the real program begins: a copy of the application
+# folder in APPDIR with record_fixture as its record.xml, then kbdemu and both daemons
+# (keyboard_and_daemons_start, which sets kbd_nodes).
+program_setup() {
+    copy_app "$1"
+    record_fixture >"$1/record.xml"
+    keyboard_and_daemons_start
+}
+
 # key_nodes: every evdev node of the keyboard, of its passthrough clones and of the virtual device.
 key_nodes() { event_nodes 0x1209 0x0001; uinput_nodes 0x1209 0x0001; event_nodes 0xdeed 0xfeed; }
 

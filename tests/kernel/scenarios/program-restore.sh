@@ -6,18 +6,11 @@ command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1 || fail "X
 
 # The program writes its settings beside itself: run it from a copy of the application folder.
 app=/tmp/kbcompanion-app
-copy_app "$app"
-# Something for the restore to undo: an assigned key and effect 7.
-cat >"$app/record.xml" <<XML
-<?xml version="1.0" encoding="utf-8"?>
-<record code="70004" play="1" type="1" repeat="1" name="A" group="B">
-	<item code="70005" state="0" delay="0" name="" />
-</record>
-XML
-printf '<?xml version="1.0" encoding="utf-8"?>\n<effect sel="7"/>\n' >"$app/ledeffect.xml"
 
 step "kbdemu, then devcon installs both daemons (vhidflt.inf)"
-keyboard_and_daemons_start
+program_setup "$app"
+# Something for the restore to undo: the assigned keys and effect 7.
+printf '<?xml version="1.0" encoding="utf-8"?>\n<effect sel="7"/>\n' >"$app/ledeffect.xml"
 
 step "kbcompanion on a virtual display"
 spawn xvfb Xvfb :7 -screen 0 1280x800x24 -nolisten tcp

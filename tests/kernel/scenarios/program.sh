@@ -1,30 +1,15 @@
 # The real kbcompanion (offscreen) with kbdemu and both daemons: record.xml remaps A to B
-# (play mode 1), plays a macro of D three times on C (play mode 2, repeat 3) and repeats F while
+# (play mode 1), plays a macro of D three times on G (play mode 2, repeat 3) and repeats F while
 # E is held (play mode 3); the keys come out of the virtual device as the records say and nothing
 # stays down. Unplugging the keyboard (kbdemu ends) ends the program.
 need "$KT_DRIVER/kbdemu" "$KT_DRIVER/vhidev" "$KT_DRIVER/vhidflt" "$KT_DRIVER/devcon" \
     "$KT_BIN/kbcompanion" "$KT_TOOLS/kt-evdev"
 
-# The program writes its settings beside itself: run it from a copy of the application folder.
+# The program writes its settings beside itself: it runs from a copy of the application folder.
 app=/tmp/kbcompanion-app
-copy_app "$app"
-cat >"$app/record.xml" <<XML
-<?xml version="1.0" encoding="utf-8"?>
-<record code="70004" play="1" type="1" repeat="1" name="A" group="B">
-	<item code="70005" state="0" delay="0" name="" />
-</record>
-<record code="70006" play="2" type="0" repeat="3" name="C" group="Three D">
-	<item code="70007" state="1" delay="20" name="D" />
-	<item code="70007" state="0" delay="20" name="D" />
-</record>
-<record code="70008" play="3" type="0" repeat="1" name="E" group="F while held">
-	<item code="70009" state="1" delay="30" name="F" />
-	<item code="70009" state="0" delay="30" name="F" />
-</record>
-XML
 
 step "kbdemu, then devcon installs both daemons (vhidflt.inf)"
-keyboard_and_daemons_start
+program_setup "$app"
 spawn virtual "$KT_TOOLS/kt-evdev" read $(event_nodes 0xdeed 0xfeed)
 wait_log virtual '^ready$' "$KT_WAIT"
 
@@ -43,9 +28,9 @@ expect_keys virtual "$KT_WAIT" <<KEYS
 48 0 0x70005
 KEYS
 
-step "C plays its macro three times"
+step "G plays its macro three times"
 mark virtual
-kbd tap 7:6
+kbd tap 7:a
 expect_keys virtual "$KT_WAIT" <<KEYS
 32 1 0x70007
 32 0 0x70007

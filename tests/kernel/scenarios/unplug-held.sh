@@ -8,19 +8,6 @@ need "$KT_DRIVER/kbdemu" "$KT_DRIVER/vhidev" "$KT_DRIVER/vhidflt" "$KT_DRIVER/de
     "$KT_BIN/kbcompanion" "$KT_TOOLS/kt-evdev" "$KT_TOOLS/kt-record"
 
 app=/tmp/kbcompanion-unplug
-copy_app "$app"
-# A held gives B held (play mode 1); E repeats a macro of F while held (play mode 3), F down for
-# 300 ms of every round, so the unplug finds it down.
-cat >"$app/record.xml" <<XML
-<?xml version="1.0" encoding="utf-8"?>
-<record code="70004" play="1" type="1" repeat="1" name="A" group="B">
-	<item code="70005" state="0" delay="0" name="" />
-</record>
-<record code="70008" play="3" type="0" repeat="1" name="E" group="F while held">
-	<item code="70009" state="1" delay="300" name="F" />
-	<item code="70009" state="0" delay="30" name="F" />
-</record>
-XML
 
 virtual_released() { nothing_held $(event_nodes 0xdeed 0xfeed); }
 all_released() { nothing_held $(key_nodes); }
@@ -50,7 +37,7 @@ unplugged_while_down() {
 }
 
 step "kbdemu, then devcon installs both daemons (vhidflt.inf); the program"
-keyboard_and_daemons_start
+program_setup "$app"
 program_start "$app"
 
 step "the keyboard is unplugged while A (held B) is down: the program ends, B goes up"
@@ -86,7 +73,7 @@ wait_until "$KT_WAIT" all_released || { all_released; fail "a key stayed down af
 stop "$program_pid"
 
 step "the keyboard is unplugged while recording with C held: the recorder hears C go up"
-# C, as the program's capture list (A and E) stays with the daemon for the next client: a key
+# C, as the program's capture list (A, G and E) stays with the daemon for the next client: a key
 # nobody captures reaches the system through the passthrough device and the recorder as a copy.
 recorder_start 4
 kbd press 7:6

@@ -6,31 +6,13 @@ need "$KT_DRIVER/kbdemu" "$KT_DRIVER/vhidev" "$KT_DRIVER/vhidflt" "$KT_DRIVER/de
     "$KT_BIN/kbcompanion" "$KT_TOOLS/kt-evdev"
 
 app=/tmp/kbcompanion-writer
-copy_app "$app"
-# A held gives B held (play mode 1); E repeats a macro of F while held (play mode 3), F
-# down for 300 ms of every round, so the kill finds it down.
-cat >"$app/record.xml" <<XML
-<?xml version="1.0" encoding="utf-8"?>
-<record code="70004" play="1" type="1" repeat="1" name="A" group="B">
-	<item code="70005" state="0" delay="0" name="" />
-</record>
-<record code="70008" play="3" type="0" repeat="1" name="E" group="F while held">
-	<item code="70009" state="1" delay="300" name="F" />
-	<item code="70009" state="0" delay="30" name="F" />
-</record>
-XML
-
-start_program() {
-    spawn program "$app/kbcompanion"
-    wait_until "$KT_WAIT" all_grabbed $kbd_nodes || fail "the keyboard was not grabbed"
-}
 virtual_released() { nothing_held $(event_nodes 0xdeed 0xfeed); }
 
 step "kbdemu, then devcon installs both daemons (vhidflt.inf)"
-keyboard_and_daemons_start
+program_setup "$app"
 
 step "the program is killed while A (held B) is down: B goes up at once"
-start_program
+program_start "$app"
 kbd press 7:4
 wait_until "$KT_WAIT" key_down 48 $(event_nodes 0xdeed 0xfeed) || fail "B is not down on the virtual keyboard"
 kill -KILL "$program_pid"
@@ -39,7 +21,7 @@ kbd release 7:4
 wait_until "$KT_WAIT" none_grabbed $kbd_nodes || fail "the keyboard stayed grabbed after the program died"
 
 step "the program is killed while E's macro plays (F down): F goes up at once"
-start_program
+program_start "$app"
 kbd press 7:8
 wait_until "$KT_WAIT" key_down 33 $(event_nodes 0xdeed 0xfeed) || fail "F did not go down while E was held"
 kill -KILL "$program_pid"
