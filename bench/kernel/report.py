@@ -126,7 +126,7 @@ def run_section(run):
         after = [pairs[i][1] - engine[i] for i in range(n)]
         if n and min(before) >= 0 and min(after) >= 0:
             lines.append(f"\nOur remap split at the key action engine ({n} keys), ms: from the write to uhid to the "
-                         f"engine's listener (kernel, vhidflt, socket, the channel's threads) p50 {fmt_us(pct(before, 50))}, "
+                         f"engine's listener (kernel, vhidflt, socket, the channel's monitor thread) p50 {fmt_us(pct(before, 50))}, "
                          f"p99 {fmt_us(pct(before, 99))}; from the engine to the virtual keyboard's event "
                          f"(VHidev's write, hidraw, vhidev, uhid) p50 {fmt_us(pct(after, 50))}, p99 {fmt_us(pct(after, 99))}.")
 

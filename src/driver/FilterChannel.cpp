@@ -108,7 +108,7 @@ bool FilterChannel::Control(uint32_t code, const void* input, uint32_t inputLeng
     auto request = io->Issue(code, input, inputLength, outputLength);
     if (!request) return false;
     device_.ioStop.Reset();
-    if (FilterConnection::Wait(*request, device_.ioStop) == FilterConnection::WaitResult::Stopped) {
+    if (io->Wait(*request, device_.ioStop) == FilterConnection::WaitResult::Stopped) {
         io->Cancel(*request);
         return false;
     }
@@ -193,11 +193,33 @@ void FilterChannel::WaitForChange(uint64_t seen, int maxMs) {
         changed_.wait_for(lock, std::chrono::milliseconds(maxMs), changed);
 }
 
+void FilterChannel::PublishMonitorRequest(std::shared_ptr<FilterConnection> connection,
+                                          std::shared_ptr<FilterConnection::Request> request) {
+    std::lock_guard lock(monitorRequestMutex_);
+    monitorConnection_ = std::move(connection);
+    monitorRequest_ = std::move(request);
+}
+
 void FilterChannel::MonitorMain() {
     // Where the other side would poll every 10 ms, this thread blocks until something it
-    // waits for changes: a listener, a handle, or a stop.
+    // waits for changes: a listener, a handle, or a stop. While it waits for an event it reads
+    // the connection itself, so a key reaches the listeners on the thread that received it.
     constexpr int kPauseMs = 10;
     const FilterConnection* deliveredOn = nullptr; // the connection the held keys came on
+    std::shared_ptr<FilterConnection> requestOn;   // the connection REQUEST is pending on
+    std::shared_ptr<FilterConnection::Request> request;
+    auto issue = [&](const std::shared_ptr<FilterConnection>& io) {
+        // Room for the event's time: daemons that carry it fill it in, older ones send 4 bytes.
+        request = io->Issue(wire::kCodeWaitEvent, nullptr, 0, wire::kTimedKeyEventBytes);
+        requestOn = request ? io : nullptr;
+        PublishMonitorRequest(requestOn, request);
+    };
+    auto drop = [&] {
+        if (request) requestOn->Cancel(*request);
+        request.reset();
+        requestOn.reset();
+        PublishMonitorRequest(nullptr, nullptr);
+    };
     while (monitor_.IsCurrent()) {
         uint64_t seen = Generation();
         auto io = Io();
@@ -211,12 +233,12 @@ void FilterChannel::MonitorMain() {
             std::lock_guard lock(listenerLock_);
             anyListener = !listeners_.empty();
         }
+        if (request && (requestOn != io || !anyListener)) drop();
         if (!anyListener || !io) {
             WaitForChange(seen, -1);
             continue;
         }
-        // Room for the event's time: daemons that carry it fill it in, older ones send 4 bytes.
-        auto request = io->Issue(wire::kCodeWaitEvent, nullptr, 0, wire::kTimedKeyEventBytes);
+        if (!request) issue(io);
         if (!request) { // the connection is gone: nothing will come until it is reopened
             ReleaseHeldKeys();
             deliveredOn = nullptr;
@@ -224,26 +246,17 @@ void FilterChannel::MonitorMain() {
             WaitForChange(seen, -1);
             continue;
         }
-        {
-            std::lock_guard lock(monitorRequestMutex_);
-            monitorConnection_ = io;
-            monitorRequest_ = request;
-        }
         device_.ioStop.Reset();
         // A stop signalled just before the reset is seen here, since the id is cleared first.
-        auto waited = monitor_.IsCurrent() ? FilterConnection::Wait(*request, device_.ioStop)
-                                           : FilterConnection::WaitResult::Stopped;
-        {
-            std::lock_guard lock(monitorRequestMutex_);
-            monitorConnection_.reset();
-            monitorRequest_.reset();
-        }
+        auto waited = monitor_.IsCurrent() ? io->Wait(*request, device_.ioStop) : FilterConnection::WaitResult::Stopped;
         if (waited == FilterConnection::WaitResult::Stopped) {
-            io->Cancel(*request);
+            drop();
             WaitForChange(seen, kPauseMs);
             continue;
         }
-        auto outcome = request->GetOutcome();
+        auto answered = std::move(request);
+        drop();
+        auto outcome = answered->GetOutcome();
         if (outcome == FilterConnection::Request::Outcome::Lost) {
             ReleaseHeldKeys();
             deliveredOn = nullptr;
@@ -251,17 +264,21 @@ void FilterChannel::MonitorMain() {
             WaitForChange(seen, -1);
             continue;
         }
-        if (outcome == FilterConnection::Request::Outcome::Completed) NoteStatus(request->GetStatus());
-        auto bytes = request->Output();
+        if (outcome == FilterConnection::Request::Outcome::Completed) NoteStatus(answered->GetStatus());
+        auto bytes = answered->Output();
         wire::KeyEvent event;
-        if (outcome != FilterConnection::Request::Outcome::Completed || request->GetStatus() != wire::Status::Ok ||
+        if (outcome != FilterConnection::Request::Outcome::Completed || answered->GetStatus() != wire::Status::Ok ||
             !wire::DecodeKeyEvent(bytes.data(), bytes.size(), event)) {
             WaitForChange(seen, kPauseMs); // refused or cancelled: not an event
             continue;
         }
+        // The next request goes out before the listeners run, so the daemon can hand over the
+        // next key while they work instead of waiting for a round trip.
+        if (monitor_.IsCurrent()) issue(io);
         Dispatch(event);
     }
     // A stopped monitor delivers nothing more, releases included.
+    drop();
     ReleaseHeldKeys();
 }
 

@@ -20,8 +20,9 @@
 namespace HidUsbFilter {
 
 // The program's side of the capture daemon: opens the control device, sends the control
-// requests, and runs a monitor thread that keeps one event request outstanding and hands each
-// key event to the listeners, newest first, until one handles it.
+// requests, and runs a monitor thread that keeps one event request outstanding, reads its
+// answer from the connection itself and hands each key event to the listeners, newest first,
+// until one handles it. The next event request is sent before the listeners run.
 //
 // Keys it delivered as pressed belong to the connection they came on: when that connection is
 // lost or closed, replaced by a reopen, or the monitor stops, the listeners get a release for
@@ -90,6 +91,9 @@ public:
 private:
     std::shared_ptr<driver::FilterConnection> Io() const;
     void MonitorMain();
+    // Makes the monitor's pending event request known to StopMonitor, which cancels it.
+    void PublishMonitorRequest(std::shared_ptr<driver::FilterConnection> connection,
+                               std::shared_ptr<driver::FilterConnection::Request> request);
     void Dispatch(const filterwire::KeyEvent& event);
     // Sends the listeners a release for every key still down; on the monitor thread.
     void ReleaseHeldKeys();

@@ -124,11 +124,14 @@ std::shared_ptr<FilterConnection> FilterConnection::Open(const std::string& sock
 FilterConnection::FilterConnection(int fd, uint32_t access, StreamDecoder decoder)
     : access_(access), fd_(fd), decoder_(std::move(decoder)) {}
 
-FilterConnection::~FilterConnection() { Close(); }
+FilterConnection::~FilterConnection() {
+    Close();
+    close(fd_);
+}
 
 bool FilterConnection::Send(const std::vector<uint8_t>& bytes) {
     std::lock_guard lock(sendMutex_);
-    if (closed_.load() || lost_.load() || fd_ < 0) return false;
+    if (closed_.load() || lost_.load()) return false;
     if (SendAll(fd_, bytes.data(), bytes.size())) return true;
     // Part of a message may have gone out: the stream cannot be trusted any more.
     lost_.store(true);
@@ -141,10 +144,6 @@ std::shared_ptr<FilterConnection::Request> FilterConnection::Issue(uint32_t code
     if (!input) inputLength = 0;
     if (inputLength > kMaxInputLength || outputLength > kMaxOutputLength) return nullptr;
     if (closed_.load() || lost_.load()) return nullptr;
-    {
-        std::lock_guard lock(readerMutex_);
-        if (!reader_.joinable() && !closed_.load()) reader_ = std::thread([this] { ReaderMain(); });
-    }
     auto request = std::make_shared<Request>();
     {
         std::lock_guard lock(pendingMutex_);
@@ -183,27 +182,19 @@ void FilterConnection::CancelAll() {
 
 void FilterConnection::Close() {
     CancelAll();
-    {
-        std::lock_guard lock(sendMutex_);
-        if (closed_.exchange(true)) return;
-        if (fd_ >= 0) shutdown(fd_, SHUT_RDWR); // ends the reader's recv
-    }
-    {
-        std::lock_guard lock(readerMutex_);
-        if (reader_.joinable()) {
-            if (reader_.get_id() == std::this_thread::get_id())
-                reader_.detach();
-            else
-                reader_.join();
-        }
-    }
     std::lock_guard lock(sendMutex_);
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
+    if (closed_.exchange(true)) return;
+    // A request issued meanwhile ends as Lost: its waiter reads the end of the stream.
+    shutdown(fd_, SHUT_RDWR);
 }
 
 void FilterConnection::LoseEverything() {
-    lost_.store(true);
+    {
+        std::lock_guard lock(sendMutex_);
+        lost_.store(true);
+        // Every later read sees the end too, so a request that slipped in finishes as well.
+        shutdown(fd_, SHUT_RDWR);
+    }
     std::map<uint32_t, std::shared_ptr<Request>> lost;
     {
         std::lock_guard lock(pendingMutex_);
@@ -212,48 +203,59 @@ void FilterConnection::LoseEverything() {
     for (auto& [seq, request] : lost) request->Finish(Request::Outcome::Lost, Status::Cancelled, nullptr, 0);
 }
 
-void FilterConnection::ReaderMain() {
-    int fd;
-    {
-        std::lock_guard lock(sendMutex_);
-        fd = fd_; // stays open until this thread has been joined
-    }
+void FilterConnection::ReadReplies() {
     uint8_t buffer[512];
-    for (;;) {
-        ssize_t n = recv(fd, buffer, sizeof buffer, 0);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        decoder_.Feed(buffer, size_t(n));
-        Header header;
-        std::vector<uint8_t> payload;
-        StreamDecoder::Result result;
-        while ((result = decoder_.Next(header, payload)) == StreamDecoder::Result::Message) {
-            if (header.kind != Kind::Reply) continue;
-            std::shared_ptr<Request> request;
-            {
-                std::lock_guard lock(pendingMutex_);
-                auto it = pending_.find(header.seq);
-                if (it == pending_.end()) continue; // cancelled or abandoned: not ours any more
-                request = std::move(it->second);
-                pending_.erase(it);
-            }
-            request->Finish(Request::Outcome::Completed, header.status, payload.data(), payload.size());
+    ssize_t n = recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    if (n <= 0) return LoseEverything();
+    decoder_.Feed(buffer, size_t(n));
+    Header header;
+    std::vector<uint8_t> payload;
+    StreamDecoder::Result result;
+    while ((result = decoder_.Next(header, payload)) == StreamDecoder::Result::Message) {
+        if (header.kind != Kind::Reply) continue;
+        std::shared_ptr<Request> request;
+        {
+            std::lock_guard lock(pendingMutex_);
+            auto it = pending_.find(header.seq);
+            if (it == pending_.end()) continue; // cancelled or abandoned: not ours any more
+            request = std::move(it->second);
+            pending_.erase(it);
         }
-        if (result == StreamDecoder::Result::Error) break; // a daemon that breaks the protocol is gone
+        request->Finish(Request::Outcome::Completed, header.status, payload.data(), payload.size());
     }
-    LoseEverything();
+    if (result == StreamDecoder::Result::Error) LoseEverything(); // a daemon that breaks the protocol is gone
 }
 
 FilterConnection::WaitResult FilterConnection::Wait(const Request& request, PollEvent& stop) {
     for (;;) {
-        pollfd fds[2] = {{request.DoneDescriptor(), POLLIN, 0}, {stop.Descriptor(), POLLIN, 0}};
-        int ready = poll(fds, 2, -1);
-        if (ready < 0) {
-            if (errno == EINTR) continue;
-            return WaitResult::Stopped; // cannot wait at all: give up as a stop would
+        if (request.IsFinal()) return WaitResult::Completed;
+        // Announced before trying, so a reader that leaves after this try sees a follower.
+        followers_.fetch_add(1);
+        bool idle = false;
+        if (reading_.compare_exchange_strong(idle, true)) {
+            followers_.fetch_sub(1);
+            pollfd fds[3] = {{fd_, POLLIN, 0}, {request.DoneDescriptor(), POLLIN, 0}, {stop.Descriptor(), POLLIN, 0}};
+            int ready = poll(fds, 3, -1);
+            bool failed = ready < 0 && errno != EINTR;
+            if (ready > 0 && fds[0].revents) ReadReplies();
+            bool stopped = ready > 0 && fds[2].revents && !request.IsFinal() && stop.TryConsume();
+            reading_.store(false);
+            if (followers_.load() > 0) readerLeft_.Signal();
+            if (request.IsFinal()) return WaitResult::Completed;
+            if (stopped || failed) return WaitResult::Stopped; // failed: cannot wait at all, give up as a stop would
+            continue;
         }
+        // Another waiter reads: it completes this request, or hands the reading on when it leaves.
+        pollfd fds[3] = {{request.DoneDescriptor(), POLLIN, 0}, {stop.Descriptor(), POLLIN, 0},
+                         {readerLeft_.Descriptor(), POLLIN, 0}};
+        int ready = poll(fds, 3, -1);
+        followers_.fetch_sub(1);
+        if (ready < 0 && errno != EINTR) return request.IsFinal() ? WaitResult::Completed : WaitResult::Stopped;
+        if (ready <= 0) continue;
         if (fds[0].revents) return WaitResult::Completed;
         if (fds[1].revents && stop.TryConsume()) return WaitResult::Stopped;
+        if (fds[2].revents) readerLeft_.TryConsume();
     }
 }
 

@@ -9,14 +9,15 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace driver {
 
 // One open handle of the filter control device: a connection to the capture daemon.
-// Requests are issued without waiting; a reader thread (started with the first request)
-// completes each by its sequence number, so a reply can only ever complete its own request.
+// Requests are issued without waiting and completed by their sequence number, so a reply can
+// only ever complete its own request. The connection has no thread of its own: a thread waiting
+// for a request reads the socket itself, and while it does, it completes the requests of the
+// other waiters too. So a reply wakes only the thread that waits for it.
 class FilterConnection {
 public:
     // One issued request. Final once Done() is signalled.
@@ -28,6 +29,7 @@ public:
         // Descriptor that becomes readable when the request is final.
         int DoneDescriptor() const { return done_.Descriptor(); }
         Outcome GetOutcome() const;
+        bool IsFinal() const { return GetOutcome() != Outcome::Pending; }
         filterwire::Status GetStatus() const;
         std::vector<uint8_t> Output() const;
 
@@ -65,9 +67,9 @@ public:
     // Cancels everything and closes the connection; later Issues fail. Idempotent.
     void Close();
 
-    // Waits without a time limit for REQUEST to be final or STOP to be signalled (consuming it).
-    // A final request wins when both are there.
-    static WaitResult Wait(const Request& request, PollEvent& stop);
+    // Waits without a time limit for REQUEST (one of this connection's) to be final or STOP to
+    // be signalled (consuming it). A final request wins when both are there.
+    WaitResult Wait(const Request& request, PollEvent& stop);
 
     uint32_t Access() const { return access_; }
     bool IsLost() const { return lost_.load(); }
@@ -76,22 +78,27 @@ private:
     FilterConnection(int fd, uint32_t access, filterwire::StreamDecoder decoder);
 
     bool Send(const std::vector<uint8_t>& bytes);
-    void ReaderMain();
+    // Reads what the socket holds and completes the requests it answers; by the reading waiter.
+    void ReadReplies();
+    // The daemon is gone or broke the protocol: every pending request ends as Lost.
     void LoseEverything();
 
     const uint32_t access_;
-    std::mutex sendMutex_; // guards fd_ against close while sending, and ordered sends
-    int fd_;
+    const int fd_; // shut down by Close or a loss, closed by the destructor (no waiter is left)
+    std::mutex sendMutex_; // keeps messages whole when two threads send
     std::atomic<bool> closed_{false};
     std::atomic<bool> lost_{false};
 
     std::mutex pendingMutex_;
     uint32_t nextSeq_ = 1;
     std::map<uint32_t, std::shared_ptr<Request>> pending_;
-    filterwire::StreamDecoder decoder_; // used by the opener, then only by the reader
 
-    std::mutex readerMutex_;
-    std::thread reader_;
+    // One waiter at a time reads the socket (the reader); the others sleep on their request and
+    // on readerLeft_, which the reader signals when it stops reading while others wait.
+    std::atomic<bool> reading_{false};
+    std::atomic<int> followers_{0};
+    PollEvent readerLeft_;
+    filterwire::StreamDecoder decoder_; // used by the opener, then only by the reader
 };
 
 } // namespace driver

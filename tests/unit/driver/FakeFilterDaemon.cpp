@@ -258,7 +258,12 @@ bool FakeFilterDaemon::WaitUntil(const std::function<bool()>& pred, int ms) cons
             seen = generation_;
         }
         if (pred()) return true;
-        std::unique_lock lock(mutex_);
-        if (!changed_.wait_until(lock, deadline, [&] { return generation_ != seen; })) return pred();
+        bool changed;
+        {
+            std::unique_lock lock(mutex_);
+            changed = changed_.wait_until(lock, deadline, [&] { return generation_ != seen; });
+        }
+        // PRED may ask the daemon: never under its lock.
+        if (!changed) return pred();
     }
 }

@@ -9,6 +9,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
@@ -181,6 +183,89 @@ TEST_F(FilterChannelTest, NewestSubscriberFirstAndAHandledEventGoesNoFurther) {
     daemon.SendEvent({0x0005, 0x07, true});
     ASSERT_TRUE(Eventually([] { return Listener::Seen().size() == 2; }));
     EXPECT_EQ(Listener::Seen()[0].first, 2);
+}
+
+// The monitor reads its connection itself: the channel adds one thread, and the listeners run on
+// it. The next event request is on the wire while a listener still works on the current event,
+// so the daemon hands the next key over at once instead of waiting for a round trip.
+TEST_F(FilterChannelTest, TheMonitorReadsItsOwnConnectionAndAsksForTheNextEventBeforeDispatching) {
+    FakeFilterDaemon daemon(path);
+    FilterChannel channel(path);
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool inside = false, goOn = false;
+    std::vector<uint32_t> seen;
+    std::thread::id listenerThread;
+    struct Blocking {
+        std::function<int(uint8_t, uint16_t, bool)> body;
+        int OnKey(uint8_t page, uint16_t usage, bool pressed) { return body(page, usage, pressed); }
+    } listener{[&](uint8_t page, uint16_t usage, bool pressed) {
+        std::unique_lock lock(mutex);
+        seen.push_back((uint32_t(page) << 16 | usage) | (pressed ? 0x80000000u : 0));
+        listenerThread = std::this_thread::get_id();
+        if (seen.size() == 1) { // holds the first event until the test lets it go
+            inside = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return goOn; });
+        }
+        return 0;
+    }};
+    channel.Subscribe(&listener, &Blocking::OnKey);
+    channel.OpenDevice();
+    const int threadsBefore = ThreadCount();
+    ASSERT_TRUE(channel.StartMonitor());
+    ASSERT_TRUE(daemon.WaitUntil([&] { return daemon.PendingEventRequests() == 1; }));
+    EXPECT_EQ(ThreadCount(), threadsBefore + 1);
+
+    daemon.SendEvent({0x0004, 0x07, true});
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, 5s, [&] { return inside; }));
+    }
+    // The listener is still busy with A, and the next request is already pending.
+    EXPECT_TRUE(daemon.WaitUntil([&] { return daemon.PendingEventRequests() == 1; }));
+    daemon.SendEvent({0x0005, 0x07, true}); // completes that request rather than waiting in a queue
+    EXPECT_EQ(daemon.PendingEventRequests(), 0u);
+    // Asked while the monitor is away in its listener: the asker reads the connection itself,
+    // and takes B's answer off it for the monitor.
+    EXPECT_TRUE(channel.Control(kCodeZeroWord, "\0\0\0\0", 4, nullptr, 0));
+    EXPECT_EQ(ThreadCount(), threadsBefore + 1);
+    {
+        std::lock_guard lock(mutex);
+        goOn = true;
+    }
+    changed.notify_all();
+    ASSERT_TRUE(Eventually([&] {
+        std::lock_guard lock(mutex);
+        return seen.size() == 2;
+    }));
+    channel.StopMonitor(); // releases both keys, on the monitor thread like every event
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(seen, (std::vector<uint32_t>{0x80070004, 0x80070005, 0x00070004, 0x00070005}));
+    EXPECT_NE(listenerThread, std::this_thread::get_id());
+}
+
+// Requests of the user interface thread and the monitor's event requests share the connection:
+// whichever of the two waits reads it and completes the other's replies too.
+TEST_F(FilterChannelTest, RequestsAndEventsInterleavedOnOneConnectionAllArriveInOrder) {
+    FakeFilterDaemon daemon(path);
+    FilterChannel channel(path);
+    Listener a(1);
+    channel.Subscribe(&a, &Listener::OnKey);
+    channel.OpenDevice();
+    ASSERT_TRUE(channel.StartMonitor());
+    constexpr int kEvents = 200;
+    std::thread typist([&] {
+        for (int i = 0; i < kEvents; ++i) daemon.SendEvent({uint16_t(0x0004 + i % 2), 0x07, i % 4 < 2});
+    });
+    int answered = 0;
+    for (int i = 0; i < kEvents; ++i) answered += channel.Control(kCodeZeroWord, "\0\0\0\0", 4, nullptr, 0);
+    typist.join();
+    EXPECT_EQ(answered, kEvents);
+    ASSERT_TRUE(Eventually([] { return Listener::Seen().size() == kEvents; }));
+    auto seen = Listener::Seen();
+    for (int i = 0; i < kEvents; ++i)
+        ASSERT_EQ(seen[i].second, (0x00070004u + i % 2) | (i % 4 < 2 ? 0x80000000u : 0)) << i;
 }
 
 TEST_F(FilterChannelTest, WithoutListenersTheMonitorSendsNoEventRequest) {

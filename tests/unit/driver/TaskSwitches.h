@@ -64,3 +64,14 @@ inline bool WaitUntilOtherThreadsSleep(int ms = 5000) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
+
+// Threads of this process (entries of /proc/self/task).
+inline int ThreadCount() {
+    int count = 0;
+    if (DIR* dir = opendir("/proc/self/task")) {
+        while (dirent* entry = readdir(dir))
+            if (entry->d_name[0] != '.') ++count;
+        closedir(dir);
+    }
+    return count;
+}
