@@ -1,9 +1,10 @@
 #!/bin/sh
-# Builds the Debian package and checks it the way a distribution would: lintian without errors,
-# a valid desktop entry and AppStream file; then installs it into a throw-away root (an overlay
-# over this machine's own root, in a private mount namespace), starts the installed program
-# from another folder with a fresh HOME, runs kbctl doctor, removes and purges the package, and
-# checks that nothing it brought is left. Exit status 77 (skipped) without root or overlays.
+# Builds the Debian package and checks it the way a distribution would: lintian without errors
+# or unhardened binaries, a valid desktop entry and AppStream file; then installs it into a
+# throw-away root (an overlay over this machine's own root, in a private mount namespace), uses
+# the installed program as an ordinary user with a fresh HOME (--help and --version, a plain and a
+# simulated start, kbctl doctor), removes and purges the package, and checks that nothing it
+# brought is left. Exit status 77 (skipped) without root or overlays.
 set -eu
 build=$1
 skip() { echo "SKIP: $*"; exit 77; }
@@ -23,7 +24,9 @@ trap 'rm -rf "$work"' EXIT
 deb=$(ls "$work"/out/kbcompanion_*_amd64.deb 2>/dev/null | head -n 1)
 [ -n "$deb" ] || fail "no kbcompanion_VERSION_amd64.deb"
 
-lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 || { cat "$work/lintian.log" >&2; fail "lintian errors"; }
+lintian --fail-on error --display-info "$deb" >"$work/lintian.log" 2>&1 || { cat "$work/lintian.log" >&2; fail "lintian errors"; }
+# Every binary is built hardened: lintian names none without it.
+! grep -E ': hardening-no-' "$work/lintian.log" >&2 || fail "binaries without hardening"
 dpkg-deb -x "$deb" "$work/x"
 desktop-file-validate "$work/x/usr/share/applications/kbcompanion.desktop" || fail "desktop entry"
 appstreamcli validate --no-net "$work"/x/usr/share/metainfo/*.metainfo.xml >"$work/as.log" 2>&1 ||

@@ -21,9 +21,11 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStringList>
+#include <QTreeView>
 #include <chrono>
 #include <vector>
 
@@ -68,6 +70,27 @@ QString RefusalText(MacroGroupFile::Refusal refusal)
         return QStringLiteral("This macro file has a step whose delay is not a number of milliseconds.");
     }
     return QStringLiteral("This file does not hold a macro.");
+}
+
+// Qt's own file dialog (where no platform dialog is used) opens small and squeezes its size and
+// date columns into "439…KiB"; give it room and let the name take what the figures leave.
+QString AskForFile(QWidget* parent, bool save, const QString& title, const QString& suggested, const QString& filter)
+{
+    QFileDialog dialog(parent, title, QString(), filter);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!suggested.isEmpty())
+        dialog.selectFile(suggested);
+    dialog.resize(820, 520);
+    if (auto* view = dialog.findChild<QTreeView*>()) {
+        QHeaderView* header = view->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
 }
 
 MacroRecordDlg::FileResponder& FileResponderSlot()
@@ -913,8 +936,8 @@ void MacroRecordDlg::ImportGroups()
 {
     const FileResponder& responder = FileResponderSlot();
     const QString path = responder ? responder(false)
-                                   : QFileDialog::getOpenFileName(this, Tr(QStringLiteral("Import macro")), QString(),
-                                                                  Tr(QStringLiteral("Macro files (*.xml)")));
+                                   : AskForFile(this, false, Tr(QStringLiteral("Import macro")), QString(),
+                                                Tr(QStringLiteral("Macro files (*.xml)")));
     if (path.isEmpty())
         return;
     std::vector<MacroGroup> groups;
@@ -956,9 +979,9 @@ void MacroRecordDlg::ExportGroup()
     }
     const FileResponder& responder = FileResponderSlot();
     const QString path = responder ? responder(true)
-                                   : QFileDialog::getSaveFileName(this, Tr(QStringLiteral("Export macro")),
-                                                                  QString::fromStdString(group->Name()) + QStringLiteral(".xml"),
-                                                                  Tr(QStringLiteral("Macro files (*.xml)")));
+                                   : AskForFile(this, true, Tr(QStringLiteral("Export macro")),
+                                                QString::fromStdString(group->Name()) + QStringLiteral(".xml"),
+                                                Tr(QStringLiteral("Macro files (*.xml)")));
     if (path.isEmpty())
         return;
     // Import lists .xml files only: an export is always one.
