@@ -18,12 +18,17 @@ void KeyboardProtocol::MarkCommandTime()
     lastCommandTime = platform::TickCount();
 }
 
-void KeyboardProtocol::Pace()
+std::uint64_t KeyboardProtocol::PacingWait() const
 {
     const std::uint64_t now = platform::TickCount();
     const std::uint64_t elapsed = now - lastCommandTime; // the clock is monotonic
-    if (now >= lastCommandTime && elapsed < kPacingMs)
-        std::this_thread::sleep_for(std::chrono::milliseconds(kPacingMs - elapsed));
+    return now >= lastCommandTime && elapsed < kPacingMs ? kPacingMs - elapsed : 0;
+}
+
+void KeyboardProtocol::Pace()
+{
+    if (const std::uint64_t wait = PacingWait())
+        std::this_thread::sleep_for(std::chrono::milliseconds(wait));
 }
 
 bool KeyboardProtocol::Send(const Report& report)

@@ -47,6 +47,8 @@ public:
     void MarkCommandTime();
     void MarkCommandTime(std::uint64_t at) { lastCommandTime = at; }
     std::uint64_t LastCommandTime() const { return lastCommandTime; }
+    // Milliseconds the next lighting command would wait now to keep commands apart (0: none).
+    std::uint64_t PacingWait() const;
 
     // -1: no keyboard or the version was not read; otherwise H * 256 + L.
     std::int32_t FirmwareVersion() const { return firmwareVersion; }

@@ -152,11 +152,11 @@ TEST_F(KeyboardProtocolTest, PacesLightingCommandsOneHundredMillisecondsApart)
     protocol_.ResendEffect(1, effects_.Entry(1));
     EXPECT_EQ(protocol_.LastCommandTime(), last);
 
-    // Long after the previous command nothing waits.
+    // Never more than the gap itself; long after the previous command, nothing waits.
+    protocol_.MarkCommandTime();
+    EXPECT_LE(protocol_.PacingWait(), 100u);
     protocol_.MarkCommandTime(platform::TickCount() - 5000);
-    const auto before = std::chrono::steady_clock::now();
-    protocol_.SendEffectCommand(2, effects_.Entry(2));
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(100));
+    EXPECT_EQ(protocol_.PacingWait(), 0u);
 }
 
 TEST_F(KeyboardProtocolTest, ReadsTheFirmwareVersionAndKeepsItWhenTheQueryFails)
