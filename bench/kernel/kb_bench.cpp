@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -161,7 +162,7 @@ std::string FindNode(const std::string& sel, int keycode) {
     std::sort(names.begin(), names.end());
     for (const std::string& n : names) {
         const std::string dev = "/sys/class/input/" + n + "/device";
-        char real[512] = {};
+        char real[PATH_MAX] = {}; // realpath writes up to PATH_MAX (fortified builds check it)
         if (!realpath(dev.c_str(), real)) continue;
         const bool isVirtual = std::strstr(real, "/devices/virtual/input/") != nullptr;
         bool match = false;
