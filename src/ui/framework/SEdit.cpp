@@ -7,25 +7,21 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QRegularExpressionValidator>
 
 SEdit::SEdit(QWidget* parent)
     : SWindow(parent)
     , editor_(new QLineEdit(this))
+    , frame_(*this, *editor_)
 {
     editor_->setFrame(false);
     editor_->setAttribute(Qt::WA_MacShowFocusRect, false);
-    editor_->installEventFilter(this);
-    setFocusProxy(editor_);
-    setCursor(Qt::IBeamCursor);
     SetAttribute(QStringLiteral("padding"), QStringLiteral("8,2,8,2"));
-    AddEvent(EVT_RE_NOTIFY, QStringLiteral("on_edit_notify"));
     QObject::connect(editor_, &QLineEdit::textChanged, editor_, [this] {
         EventRENotify e(EN_CHANGE);
         FireEvent(e);
     });
-    UpdateEditorLook();
+    frame_.UpdateLook();
 }
 
 QString SEdit::GetWindowText(bool) const
@@ -48,8 +44,7 @@ QString SEdit::GetCueText() const
 
 void SEdit::SetCueText(const QString& text)
 {
-    cueSource_ = text;
-    editor_->setPlaceholderText(Tr(text));
+    frame_.SetCueText(text);
 }
 
 void SEdit::SetReadOnly(bool readOnly)
@@ -86,51 +81,27 @@ bool SEdit::OnAttribute(const QString& name, const QString& value, bool loading)
     if (name == u"align")
         editor_->setAlignment(Qt::Alignment(GetTextAlign()));
     if (name.startsWith(u"colorText") || name == u"font" || name == u"padding")
-        UpdateEditorLook();
+        frame_.UpdateLook();
     return ok;
-}
-
-void SEdit::UpdateEditorLook()
-{
-    QPalette pal = editor_->palette();
-    pal.setColor(QPalette::Base, Qt::transparent);
-    pal.setColor(QPalette::Text, GetTextColor(0));
-    pal.setColor(QPalette::Disabled, QPalette::Text, GetTextColor(3));
-    QColor cue = GetTextColor(0);
-    cue.setAlphaF(0.45f);
-    pal.setColor(QPalette::PlaceholderText, cue);
-    editor_->setPalette(pal);
-    editor_->setAutoFillBackground(false);
-    editor_->setStyleSheet(QStringLiteral("QLineEdit{background:transparent;border:none;}"));
-    editor_->setFont(font());
-    editor_->setGeometry(rect().marginsRemoved(GetPadding()));
 }
 
 void SEdit::OnPaint(QPainter& painter)
 {
     // Hover and focus both light the frame.
     DrawBackground(painter);
-    if (GetSkin() == nullptr && editor_->hasFocus()) {
-        painter.save();
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(QColor(90, 150, 255), 1.2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-        painter.restore();
-    }
+    frame_.PaintFocusFrame(painter);
 }
 
 void SEdit::resizeEvent(QResizeEvent* event)
 {
     SWindow::resizeEvent(event);
-    editor_->setGeometry(rect().marginsRemoved(GetPadding()));
+    frame_.Place();
 }
 
 void SEdit::OnLanguageChanged()
 {
     SWindow::OnLanguageChanged();
-    if (!cueSource_.isEmpty())
-        editor_->setPlaceholderText(Tr(cueSource_));
+    frame_.OnLanguageChanged();
 }
 
 bool SEdit::eventFilter(QObject* watched, QEvent* event)

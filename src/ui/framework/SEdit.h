@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/framework/SEditorFrame.h"
 #include "ui/framework/SWindow.h"
 
 class QLineEdit;
@@ -32,9 +33,8 @@ protected:
     virtual bool OnEditKeyPress(QKeyEvent* event);
     virtual bool OnEditMousePress(QMouseEvent* event);
     virtual bool OnEditMouseRelease(QMouseEvent* event);
-    void UpdateEditorLook();
 
 private:
     QLineEdit* editor_;
-    QString cueSource_;
+    SEditorFrame frame_;
 };

@@ -3,25 +3,21 @@
 #include "ui/framework/SAttr.h"
 
 #include <QEvent>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
 SMultiEdit::SMultiEdit(QWidget* parent)
     : SWindow(parent)
     , editor_(new QPlainTextEdit(this))
+    , frame_(*this, *editor_)
 {
     editor_->setFrameShape(QFrame::NoFrame);
     editor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     editor_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     editor_->setTabChangesFocus(true);
-    editor_->installEventFilter(this);
-    setFocusProxy(editor_);
-    setCursor(Qt::IBeamCursor);
     SetAttribute(QStringLiteral("padding"), QStringLiteral("6,4,2,4"));
-    AddEvent(EVT_RE_NOTIFY, QStringLiteral("on_edit_notify"));
     QObject::connect(editor_, &QPlainTextEdit::textChanged, this, [this] { OnTextChanged(); });
-    UpdateEditorLook();
+    frame_.UpdateLook();
 }
 
 void SMultiEdit::OnTextChanged()
@@ -55,8 +51,7 @@ void SMultiEdit::SetWindowText(const QString& text, bool translate)
 
 void SMultiEdit::SetCueText(const QString& text)
 {
-    cueSource_ = text;
-    editor_->setPlaceholderText(Tr(text));
+    frame_.SetCueText(text);
 }
 
 void SMultiEdit::SetReadOnly(bool readOnly)
@@ -86,50 +81,26 @@ bool SMultiEdit::OnAttribute(const QString& name, const QString& value, bool loa
     }
     bool ok = SWindow::OnAttribute(name, value, loading);
     if (name.startsWith(u"colorText") || name == u"font" || name == u"padding")
-        UpdateEditorLook();
+        frame_.UpdateLook();
     return ok;
-}
-
-void SMultiEdit::UpdateEditorLook()
-{
-    QPalette pal = editor_->palette();
-    pal.setColor(QPalette::Base, Qt::transparent);
-    pal.setColor(QPalette::Text, GetTextColor(0));
-    pal.setColor(QPalette::Disabled, QPalette::Text, GetTextColor(3));
-    QColor cue = GetTextColor(0);
-    cue.setAlphaF(0.45f);
-    pal.setColor(QPalette::PlaceholderText, cue);
-    editor_->setPalette(pal);
-    editor_->viewport()->setAutoFillBackground(false);
-    editor_->setStyleSheet(QStringLiteral("QPlainTextEdit{background:transparent;border:none;}"));
-    editor_->setFont(font());
-    editor_->setGeometry(rect().marginsRemoved(GetPadding()));
 }
 
 void SMultiEdit::OnPaint(QPainter& painter)
 {
     DrawBackground(painter);
-    if (GetSkin() == nullptr && editor_->hasFocus()) {
-        painter.save();
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(QColor(90, 150, 255), 1.2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-        painter.restore();
-    }
+    frame_.PaintFocusFrame(painter);
 }
 
 void SMultiEdit::resizeEvent(QResizeEvent* event)
 {
     SWindow::resizeEvent(event);
-    editor_->setGeometry(rect().marginsRemoved(GetPadding()));
+    frame_.Place();
 }
 
 void SMultiEdit::OnLanguageChanged()
 {
     SWindow::OnLanguageChanged();
-    if (!cueSource_.isEmpty())
-        editor_->setPlaceholderText(Tr(cueSource_));
+    frame_.OnLanguageChanged();
 }
 
 bool SMultiEdit::eventFilter(QObject* watched, QEvent* event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/framework/SEditorFrame.h"
 #include "ui/framework/SWindow.h"
 
 class QPlainTextEdit;
@@ -31,10 +32,9 @@ protected:
 
 private:
     void OnTextChanged();
-    void UpdateEditorLook();
 
     QPlainTextEdit* editor_;
-    QString cueSource_;
+    SEditorFrame frame_;
     int maxLength_ = 32767;
     bool trimming_ = false;
 };

@@ -6,8 +6,10 @@
 #include "ui/framework/SAttr.h"
 #include "ui/framework/SButton.h"
 #include "ui/framework/SCheckBox.h"
+#include "ui/framework/SEdit.h"
 #include "ui/framework/SHostDialog.h"
 #include "ui/framework/SMessageBox.h"
+#include "ui/framework/SMultiEdit.h"
 #include "ui/framework/SRadioBox.h"
 #include "ui/framework/SSkinObj.h"
 #include "ui/framework/SSliderBar.h"
@@ -17,6 +19,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstring>
@@ -504,6 +507,56 @@ private slots:
         QCOMPARE(c->GetWindowText(), QString("Speed"));
         QCOMPARE(b->GetToolTipText(), QString("Exit"));
         fx->app->SetTranslator(&fx->translators);
+    }
+
+    // The edit and the multi-line edit hold their Qt editors alike: inside the padding, in the
+    // layout's text colours (under a style sheet, set in the palette alone they gave way to the
+    // theme's), with a cue text that follows the language. (A plain string: moc stops reading
+    // this file at a '#' inside a raw string.)
+    void editControlsHoldTheirEditorsAlike()
+    {
+        STranslatorMgr mgr;
+        fx->app->SetTranslator(&mgr);
+        const auto restore = qScopeGuard([&] { fx->app->SetTranslator(&fx->translators); });
+        auto host = MakeHost("<layout width='300' height='200'><root>"
+                             "<edit name='e' pos='0,0,@200,@30' padding='3,4,5,6' colorText='#102030'"
+                             " colorTextDisable='#405060' cueText='Speed'/>"
+                             "<multiedit name='m' pos='0,40,@200,@100' padding='3,4,5,6' colorText='#102030'"
+                             " colorTextDisable='#405060' cueText='Speed'/>"
+                             "</root></layout>");
+        SWindow* const controls[] = {host->FindChildByName2<SEdit>("e"), host->FindChildByName2<SMultiEdit>("m")};
+        auto cues = [&] {
+            QStringList texts;
+            for (SWindow* control : controls)
+                texts << control->focusProxy()->property("placeholderText").toString();
+            return texts;
+        };
+        host->show();
+        for (SWindow* control : controls) {
+            QVERIFY(control);
+            const QWidget* editor = control->focusProxy();
+            QVERIFY(editor && editor->parentWidget() == control);
+            QCOMPARE(control->GetPadding(), QMargins(3, 4, 5, 6));
+            QCOMPARE(editor->geometry(), control->rect().marginsRemoved(control->GetPadding()));
+            control->resize(150, 50);
+            QCOMPARE(editor->geometry(), QRect(QPoint(0, 0), QSize(150, 50)).marginsRemoved(control->GetPadding()));
+            QCOMPARE(editor->palette().color(QPalette::Text), QColor(0x10, 0x20, 0x30));
+            QCOMPARE(editor->palette().color(QPalette::Disabled, QPalette::Text), QColor(0x40, 0x50, 0x60));
+        }
+        QCOMPARE(cues(), QStringList({"Speed", "Speed"}));
+        auto install = [&](const QString& table) {
+            pugi::xml_document doc;
+            QVERIFY(fx->app->LoadXmlDocument(doc, "translator", table));
+            auto t = mgr.CreateTranslator();
+            QVERIFY(t->Load(doc.child("language")));
+            mgr.SetLanguage(t->GetLanguage());
+            mgr.InstallTranslator(t);
+            host->GetRoot()->SDispatchMessage(UM_SETLANGUAGE);
+        };
+        install("lang_cn");
+        QCOMPARE(cues(), QStringList({"速度", "速度"}));
+        install("lang_en");
+        QCOMPARE(cues(), QStringList({"Speed", "Speed"}));
     }
 
     void hostMessagesAreSentAndPosted()
