@@ -40,30 +40,9 @@ void AppendJsonString(std::string& out, const std::string& text)
             out += static_cast<char>(c);
             ++i;
         } else {
-            // Length and lowest value of the sequence this lead byte starts.
-            size_t length = 0;
-            std::uint32_t value = 0;
-            std::uint32_t minimum = 0;
-            if (c >= 0xC2 && c <= 0xDF) {
-                length = 2;
-                value = c & 0x1F;
-                minimum = 0x80;
-            } else if (c >= 0xE0 && c <= 0xEF) {
-                length = 3;
-                value = c & 0x0F;
-                minimum = 0x800;
-            } else if (c >= 0xF0 && c <= 0xF4) {
-                length = 4;
-                value = c & 0x07;
-                minimum = 0x10000;
-            }
-            bool valid = length != 0 && i + length <= n;
-            for (size_t k = 1; valid && k < length; ++k) {
-                valid = (s[i + k] & 0xC0) == 0x80;
-                value = (value << 6) | (s[i + k] & 0x3F);
-            }
-            valid = valid && value >= minimum && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF);
-            if (valid) {
+            unsigned codePoint = 0;
+            const size_t length = kbctl::Utf8Sequence(text, i, codePoint);
+            if (length != 0) {
                 out.append(text, i, length);
                 i += length;
             } else {

@@ -13,7 +13,8 @@ void AppendEscaped(std::string& out, unsigned char byte)
     out += escape;
 }
 
-// The length of the well-formed UTF-8 sequence at TEXT[I] and its code point, or 0.
+} // namespace
+
 size_t Utf8Sequence(const std::string& text, size_t i, unsigned& codePoint)
 {
     const auto lead = static_cast<unsigned char>(text[i]);
@@ -46,8 +47,6 @@ size_t Utf8Sequence(const std::string& text, size_t i, unsigned& codePoint)
         return 0;
     return length;
 }
-
-} // namespace
 
 std::string TerminalText(const std::string& text)
 {
