@@ -40,10 +40,11 @@ settings="$src/src/settings/AppConfig.cpp $src/src/settings/AtomicFileWriter.cpp
 # The platform code every reader of files shares (the safe reader, the XML depth check).
 platform="$src/src/platform/AppFolder.cpp $src/src/platform/SafeFileReader.cpp $src/src/platform/XmlDepth.cpp"
 
-# qt_flags [MODULE]: compiler and linker flags for a Qt module (default Qt6Widgets); empty when
+# qt_flags [MODULE...]: compiler and linker flags for Qt modules (default Qt6Widgets); empty when
 # Qt's development files are missing.
 qt_flags() {
-    pkg-config --cflags --libs "${1:-Qt6Widgets}" 2>/dev/null | sed 's/$/ -fPIC/'
+    # shellcheck disable=SC2068
+    pkg-config --cflags --libs ${@:-Qt6Widgets} 2>/dev/null | sed 's/$/ -fPIC/'
 }
 
 # moc_sources FOLDER: runs moc on the headers of FOLDER that declare Q_OBJECT (into
@@ -159,9 +160,10 @@ for target in $targets; do
     layout_fuzzer)
         framework=$src/src/ui/framework
         mocs=$(moc_sources "$framework") || { status=1; continue; }
+        # The framework follows the tray's presence on the session bus.
         # shellcheck disable=SC2046,SC2086
         build "$target" -DKB_RESOURCE_DIR="\"$src/resources/uires\"" "$src/tests/fuzz/LayoutFuzzer.cpp" \
-            "$framework"/*.cpp $mocs $platform -lpugixml $(qt_flags) || { status=1; continue; }
+            "$framework"/*.cpp $mocs $platform -lpugixml $(qt_flags Qt6Widgets Qt6DBus) || { status=1; continue; }
         # shellcheck disable=SC2046
         seed layout $(find "$src/resources/uires/layout" "$src/tests/fuzz/seeds/layout" -name '*.xml' -type f)
         export LSAN_OPTIONS="suppressions=$src/tests/fuzz/layout-leaks.supp:print_suppressions=0"
