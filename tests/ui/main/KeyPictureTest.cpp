@@ -497,6 +497,20 @@ void KeyPictureTest::stepsByHand()
         SWindow* delay = PictureRig::Find(d, "edit_step_delay");
         auto* steps = PictureRig::Find<SMCListView>(d, "key_info");
 
+        // Tab walks the step row in reading order: key, Press, state, delay, Add, Insert, Change.
+        const auto holdsFocus = [](SWindow* w) {
+            QWidget* focus = QApplication::focusWidget();
+            return focus && (focus == w || w->isAncestorOf(focus));
+        };
+        d.activateWindow();
+        key->setFocus();
+        QTRY_VERIFY(holdsFocus(key));
+        for (const char* next : {"step_press", "cmb_step_state", "edit_step_delay", "step_add", "step_insert",
+                                 "step_change"}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY2(holdsFocus(PictureRig::Find(d, next)), next);
+        }
+
         // A name the table does not have is refused.
         key->SetWindowText(QStringLiteral("Bogus"));
         PictureRig::Button(d, "step_add");
