@@ -1,8 +1,9 @@
 # The key-path benchmark, run in the real-kernel guest by scripts/bench (sourced after the
 # kernel tests' lib.sh). One keyboard (kb-bench, through uhid) types through each path in turn:
-# the kernel alone, interception-tools, input-remapper, and ours (passthrough, remap through a
-# small driver of the program's key path, and remap through kbcompanion itself). Each
-# figure lands in $KT_RESULTS as "PATH.KIND" files that bench/kernel/report.py reads.
+# the kernel alone, interception-tools (alone and with a mapping stage), input-remapper, and ours
+# (passthrough, remap through a small driver of the program's key path, and remap through
+# kbcompanion itself). Each figure lands in $KT_RESULTS as "PATH.KIND" files that
+# bench/kernel/report.py reads.
 B="$KT_BUILD/bench"
 need "$B/kb-bench" "$B/kb-bench-remap" "$KT_DRIVER/vhidev" "$KT_DRIVER/vhidflt"
 
@@ -89,19 +90,36 @@ measure() {
 # --- the kernel alone -------------------------------------------------------------------------
 measure baseline "hid:$VID:$PID" 4 30 "4:30,5:48" ""
 
-# --- interception-tools: grab and re-emit ----------------------------------------------------
-if command -v interception >/dev/null && command -v uinput >/dev/null; then
-    spawn intercept sh -c "interception -g '$kbd_node' | uinput -d '$kbd_node'"
+# --- interception-tools: grab and re-emit, then with a mapping stage -------------------------
+# intercept PATH STAGE...: interception -g NODE | STAGE... | uinput -d NODE, measured with the CPU
+# time of each process. Each stage is the name of a program that reads and writes the events.
+intercept() {
+    _i_path=$1; shift
+    _i_pipe="interception -g '$kbd_node' |"
+    for _i_s in "$@"; do _i_pipe="$_i_pipe $_i_s |"; done
+    spawn intercept sh -c "$_i_pipe uinput -d '$kbd_node'"
     wait_until "$KT_WAIT" pidof uinput >/dev/null || true
-    icpt_pids="$(pidof interception) $(pidof uinput)"
+    _i_procs=""
+    for _i_s in interception "$@" uinput; do _i_procs="$_i_procs $_i_s:$(pidof "$_i_s")"; done
     sleep 1
-    measure interception "virt:$VID:$PID" 4 30 "4:30,5:48" \
-        "interception:$(pidof interception) uinput:$(pidof uinput)"
-    for p in $icpt_pids; do stop "$p"; done
+    measure "$_i_path" "virt:$VID:$PID" 4 30 "4:30,5:48" "$_i_procs"
+    for _i_p in $_i_procs; do stop "${_i_p#*:}"; done
     stop "$intercept_pid"
     wait_until "$KT_WAIT" none_grabbed "$kbd_node" || true
+}
+if command -v interception >/dev/null && command -v uinput >/dev/null; then
+    intercept interception
+    # A remap as a person builds it with these tools: caps2esc maps Caps Lock and Escape and
+    # hands every other key on, so the A and B the bench types cross it unchanged (a tapped Caps
+    # Lock is only written once it is released, which a press latency cannot measure).
+    if command -v caps2esc >/dev/null; then
+        intercept interception-map caps2esc
+    else
+        echo "caps2esc is not installed on the host (scripts/bench installs it)" >"$R/interception-map.failed"
+    fi
 else
     echo "interception-tools are not installed on the host (scripts/bench installs them)" >"$R/interception.failed"
+    cp "$R/interception.failed" "$R/interception-map.failed"
 fi
 
 # --- input-remapper: A to B -------------------------------------------------------------------

@@ -16,6 +16,7 @@ PATHS = [
     ("ours-remap", "ours, remap A to B (vhidflt, channel, engine, vhidev; key path driver)"),
     ("ours-program", "ours, remap A to B through kbcompanion"),
     ("interception", "interception-tools passthrough"),
+    ("interception-map", "interception-tools with a mapping stage (caps2esc, which passes A on)"),
     ("input-remapper", "input-remapper A to B"),
 ]
 
@@ -92,6 +93,14 @@ def run_section(run):
         failed = read_text(os.path.join(run, key + ".failed"))
         if failed and not stats.get(key):
             lines.append(f"\n{label}: {failed}")
+    # Both are three processes and two hops: capture, the mapping, the re-emitting device.
+    mapped = stats.get("interception-map")
+    for key, who in (("ours-program", "through kbcompanion"), ("ours-remap", "through the key path driver")):
+        ours = stats.get(key)
+        if ours and mapped:
+            lines.append(f"\nOur remap {who} against interception-tools with a mapping stage (three processes "
+                         f"and two hops each): {ratio(ours[0], mapped[0])} times at p50, "
+                         f"{ratio(ours[1], mapped[1])} times at p99.")
 
     lines.append("\nThroughput (key events written at a steady rate), CPU time of each process per 1000 events, ms:\n")
     lines.append("| path | sent | received | lost | reordered | CPU per 1000 events |")
