@@ -41,13 +41,18 @@ bench() {
 }
 
 # Process figures: context switches of every thread, run time (ns), resident memory (kB).
-switches() {
-    _s=0
-    for _t in /proc/$1/task/*/status; do
-        _v=$(awk '/^(non)?voluntary_ctxt_switches/ { s += $2 } END { print s + 0 }' "$_t" 2>/dev/null)
-        _s=$((_s + ${_v:-0}))
+# thread_switches PID: one "TID COUNT" line for each thread of PID.
+thread_switches() {
+    for _t in /proc/$1/task/*; do
+        awk -v tid="${_t##*/}" '/^(non)?voluntary_ctxt_switches/ { s += $2 } END { print tid, s + 0 }' \
+            "$_t/status" 2>/dev/null || true
     done
-    echo "$_s"
+}
+# switches_since PID FILE: the switches of PID's threads since FILE (thread_switches' lines). A
+# thread that ended meanwhile is left out: subtracting its count from the others' once made
+# wake-ups negative.
+switches_since() {
+    thread_switches "$1" | awk 'FILENAME == ARGV[1] { before[$1] = $2; next } { s += $2 - before[$1] } END { print s + 0 }' "$2" -
 }
 runtime_ns() {
     _s=0
@@ -79,11 +84,11 @@ measure() {
 
     step "$_m_path: idle for $IDLE_SECONDS s"
     : >"$R/$_m_path.idle"
-    for _p in $_m_procs; do eval "_sw_${_p%%:*}=$(switches "${_p#*:}")"; done
+    for _p in $_m_procs; do thread_switches "${_p#*:}" >"$R/$_m_path.switches-${_p%%:*}"; done
     sleep "$IDLE_SECONDS"
     for _p in $_m_procs; do
-        eval "_before=\$_sw_${_p%%:*}"
-        echo "${_p%%:*} $(( $(switches "${_p#*:}") - _before )) $(rss_kb "${_p#*:}")" >>"$R/$_m_path.idle"
+        echo "${_p%%:*} $(switches_since "${_p#*:}" "$R/$_m_path.switches-${_p%%:*}") $(rss_kb "${_p#*:}")" >>"$R/$_m_path.idle"
+        rm -f "$R/$_m_path.switches-${_p%%:*}"
     done
 }
 
