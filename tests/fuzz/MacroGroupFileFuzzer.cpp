@@ -4,39 +4,23 @@
 #include "settings/MacroGroup.h"
 #include "settings/MacroGroupFile.h"
 
+#include "ScratchFolder.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-struct Folder {
-    Folder()
-    {
-        std::string base = (::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/kbgroupXXXXXX");
-        if (::mkdtemp(base.data()) == nullptr)
-            std::abort();
-        folder = base;
-        file = base + "/group.xml";
-    }
-    ~Folder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-    std::string folder;
-    std::string file;
-};
-
 const std::string& FilePath()
 {
-    static const Folder folder;
-    return folder.file;
+    static const ScratchFolder folder("kbgroup");
+    static const std::string file = (folder.Path() / "group.xml").string();
+    return file;
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // folder, also through a link that points out of it.
 #include "ui/framework/SResProviderFiles.h"
 
+#include "ScratchFolder.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -14,19 +16,14 @@
 #include <filesystem>
 #include <pugixml.hpp>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 // A private folder: resources/ (the resource folder, with a few files and a link to
 // outside/) beside outside/ (what no entry may reach). Removed at exit.
 struct Folders {
-    Folders()
+    Folders() : scratch("kbfuzz"), top(scratch.Path())
     {
-        std::string base = (::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/kbfuzzXXXXXX");
-        if (::mkdtemp(base.data()) == nullptr)
-            std::abort();
-        top = base;
         const std::filesystem::path res = top / "resources";
         std::filesystem::create_directories(res / "img");
         std::filesystem::create_directories(top / "outside");
@@ -37,11 +34,6 @@ struct Folders {
         folder = QString::fromStdString(res.string());
         canonicalFolder = QFileInfo(folder).canonicalFilePath();
     }
-    ~Folders()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(top, ignored);
-    }
     static void Write(const std::filesystem::path& path)
     {
         QFile file(QString::fromStdString(path.string()));
@@ -49,6 +41,7 @@ struct Folders {
             std::abort();
     }
 
+    ScratchFolder scratch;
     std::filesystem::path top;
     QString folder;
     QString canonicalFolder;

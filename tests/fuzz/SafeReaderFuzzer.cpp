@@ -7,6 +7,8 @@
 #include "platform/SafeFileReader.h"
 #include "platform/XmlDepth.h"
 
+#include "ScratchFolder.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,23 +24,15 @@ namespace {
 constexpr uid_t kOtherUser = 54321;
 
 struct Folder {
-    Folder()
+    Folder() : scratch("kbread"), top(scratch.Path())
     {
-        std::string base = (::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/kbreadXXXXXX");
-        if (::mkdtemp(base.data()) == nullptr)
-            std::abort();
-        top = base;
         std::filesystem::create_directory(top / "real");
         std::filesystem::create_directory_symlink("real", top / "ours");
         std::filesystem::create_directory_symlink("real", top / "theirs");
         // Only root can give a link away; otherwise that shape expects the link to be trusted.
         othersLink = ::geteuid() == 0 && ::lchown((top / "theirs").c_str(), kOtherUser, kOtherUser) == 0;
     }
-    ~Folder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(top, ignored);
-    }
+    ScratchFolder scratch;
     std::filesystem::path top;
     bool othersLink = false;
 };

@@ -8,6 +8,8 @@
 #include "settings/RecordConfig.h"
 #include "settings/SideModelConfig.h"
 
+#include "ScratchFolder.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -23,30 +25,13 @@
 
 namespace {
 
-// A private folder on a memory file system where there is one, removed at exit (with what a
-// loader may have written beside the file: defaults, kept broken copies, temporaries).
-struct Folder {
-    Folder()
-    {
-        std::string base = (::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/kbfuzzXXXXXX");
-        if (::mkdtemp(base.data()) == nullptr)
-            std::abort();
-        folder = base;
-        file = base + "/settings.xml";
-    }
-    ~Folder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-    std::string folder;
-    std::string file;
-};
-
+// The file sits alone in its folder, which also takes what a loader may write beside it
+// (defaults, kept broken copies, temporaries).
 const std::string& FilePath()
 {
-    static const Folder folder;
-    return folder.file;
+    static const ScratchFolder folder("kbfuzz");
+    static const std::string file = (folder.Path() / "settings.xml").string();
+    return file;
 }
 
 void WriteInput(const uint8_t* data, size_t size)
