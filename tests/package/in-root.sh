@@ -22,7 +22,8 @@ done
 
 # An ordinary user (nobody) with a fresh home, as a desktop user starts it.
 user=65534
-as_user() { setpriv --reuid "$user" --regid "$user" --clear-groups env HOME="$home" "$@"; }
+# A command word, not a function, so that a program started in the background is the one killed.
+as_user="setpriv --reuid $user --regid $user --clear-groups"
 home=/tmp/home-fresh
 mkdir -p "$home" /tmp/elsewhere
 chown "$user:$user" "$home"
@@ -40,13 +41,12 @@ if [ "$program" = yes ]; then
             blank=/tmp/blank-$who
             rm -rf "$blank" && mkdir -p "$blank"
             [ "$who" = user ] && chown "$user:$user" "$blank"
+            run=
+            [ "$who" = user ] && run=$as_user
             status=0
-            if [ "$who" = user ]; then
-                setpriv --reuid "$user" --regid "$user" --clear-groups env -u DISPLAY -u WAYLAND_DISPLAY HOME="$blank" \
-                    kbcompanion "$option" >/tmp/option.out 2>/tmp/option.err || status=$?
-            else
-                env -u DISPLAY -u WAYLAND_DISPLAY HOME="$blank" kbcompanion "$option" >/tmp/option.out 2>/tmp/option.err || status=$?
-            fi
+            # shellcheck disable=SC2086
+            $run env -u DISPLAY -u WAYLAND_DISPLAY HOME="$blank" kbcompanion "$option" \
+                >/tmp/option.out 2>/tmp/option.err || status=$?
             [ "$status" -eq 0 ] || { cat /tmp/option.err >&2; fail "kbcompanion $option as $who: exit $status"; }
             grep -q kbcompanion /tmp/option.out || fail "kbcompanion $option as $who printed no answer"
             [ ! -s /tmp/option.err ] || { cat /tmp/option.err >&2; fail "kbcompanion $option as $who wrote to stderr"; }
@@ -66,8 +66,7 @@ if [ "$program" = yes ]; then
         extra=
         [ "$mode" = simulate ] && extra=--simulate
         # shellcheck disable=SC2086
-        setpriv --reuid "$user" --regid "$user" --clear-groups env HOME="$home" DISPLAY=:87 $entry $extra \
-            >/tmp/program-$mode.out 2>/tmp/program-$mode.err &
+        $as_user env HOME="$home" DISPLAY=:87 $entry $extra >/tmp/program-$mode.out 2>/tmp/program-$mode.err &
         app=$!
         for _ in $(seq 100); do [ -f "$home/.config/kbcompanion/config.xml" ] && break; sleep 0.1; done
         sleep 2
@@ -93,7 +92,8 @@ if [ "$program" = yes ]; then
     [ ! -e "$home/.config/autostart/kbcompanion.desktop" ] || fail "a start turned on the start at login"
 fi
 
-as_user kbctl --simulate doctor >/tmp/doctor.out 2>&1 || true
+# shellcheck disable=SC2086
+$as_user env HOME="$home" kbctl --simulate doctor >/tmp/doctor.out 2>&1 || true
 grep -q "^settings folder: OK, $home/.config/kbcompanion (per user" /tmp/doctor.out ||
     { cat /tmp/doctor.out >&2; fail "doctor: settings folder"; }
 grep -q '^udev rules: OK, /lib/udev/rules.d/70-kbcompanion.rules installed' /tmp/doctor.out ||
