@@ -240,6 +240,19 @@ hidraw_of_interface() {
 
 # nothing_held NODE...: no key is down on any of the evdev nodes (EVIOCGKEY); prints what is.
 nothing_held() { [ $# -eq 0 ] || "$KT_TOOLS/kt-evdev" held "$@"; }
+# f1_plays_a_b: F1 tapped on the keyboard, the recording kt-record assigned to it (A, then B)
+# comes out of the virtual device (read by the spawned "virtual"), and no key stays down.
+f1_plays_a_b() {
+    mark virtual
+    kbd tap 7:3a
+    expect_keys virtual "$KT_WAIT" <<KEYS
+30 1 0x70004
+30 0 0x70004
+48 1 0x70005
+48 0 0x70005
+KEYS
+    wait_until "$KT_WAIT" nothing_held $(event_nodes 0xdeed 0xfeed) || fail "a key stayed down"
+}
 # key_down CODE NODE...: key CODE (evdev code) is down on one of the nodes.
 key_down() { _kd_code=$1; shift; "$KT_TOOLS/kt-evdev" held "$@" | grep -q " $_kd_code\$"; }
 

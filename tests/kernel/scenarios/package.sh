@@ -127,15 +127,7 @@ wait_log virtual '^ready$' "$KT_WAIT"
 spawn program2 $as_user kbcompanion
 wait_until "$KT_WAIT" all_grabbed $kbd_nodes || fail "the program did not grab the keyboard"
 sleep 1
-mark virtual
-kbd tap 7:3a
-expect_keys virtual "$KT_WAIT" <<KEYS
-30 1 0x70004
-30 0 0x70004
-48 1 0x70005
-48 0 0x70005
-KEYS
-wait_until "$KT_WAIT" nothing_held $(event_nodes 0xdeed 0xfeed) || fail "a key stayed down"
+f1_plays_a_b
 stop "$program2_pid"
 
 step "nothing in /etc but what dpkg put there, unchanged"

@@ -68,13 +68,5 @@ spawn program env KBCOMPANION_STARTUP_TRACE=1 "$app/kbcompanion"
 wait_log program '^startup: message-loop$' "$KT_WAIT"
 wait_until "$KT_WAIT" all_grabbed $kbd_nodes || fail "the keyboard was not grabbed"
 sleep 1
-mark virtual
-kbd tap 7:3a
-expect_keys virtual "$KT_WAIT" <<KEYS
-30 1 0x70004
-30 0 0x70004
-48 1 0x70005
-48 0 0x70005
-KEYS
-wait_until "$KT_WAIT" nothing_held $(event_nodes 0xdeed 0xfeed) || fail "a key stayed down"
+f1_plays_a_b
 pass
