@@ -106,6 +106,18 @@ class FrameworkCoreTest : public QObject {
 private:
     std::unique_ptr<FrameworkFixture> fx;
 
+    // Loads the translation table TABLE into MGR, makes it the language and tells HOST.
+    void InstallLanguage(STranslatorMgr& mgr, SHostWnd& host, const QString& table)
+    {
+        pugi::xml_document doc;
+        QVERIFY(fx->app->LoadXmlDocument(doc, "translator", table));
+        auto t = mgr.CreateTranslator();
+        QVERIFY(t->Load(doc.child("language")));
+        mgr.SetLanguage(t->GetLanguage());
+        mgr.InstallTranslator(t);
+        host.GetRoot()->SDispatchMessage(UM_SETLANGUAGE);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -485,24 +497,15 @@ private slots:
         SWindow* c = host->FindChildByName("c");
         QCOMPARE(a->GetWindowText(), QString("Firmware"));
         b->SetWindowText("verbatim");            // code-set texts are not translated
-        auto install = [&](const QString& table) {
-            pugi::xml_document doc;
-            QVERIFY(fx->app->LoadXmlDocument(doc, "translator", table));
-            auto t = mgr.CreateTranslator();
-            QVERIFY(t->Load(doc.child("language")));
-            mgr.SetLanguage(t->GetLanguage());
-            mgr.InstallTranslator(t);
-            host->GetRoot()->SDispatchMessage(UM_SETLANGUAGE);
-        };
         QCOMPARE(host->GetRoot()->GetSkin(), fx->app->GetSkin("frame_panel"));
-        install("lang_cn");
+        InstallLanguage(mgr, *host, "lang_cn");
         QCOMPARE(host->windowTitle(), QString("警告"));
         QCOMPARE(a->GetWindowText(), QString("固件"));
         QCOMPARE(a->GetWindowText(true), QString("Firmware"));
         QCOMPARE(c->GetWindowText(), QString("速度"));
         QCOMPARE(b->GetWindowText(), QString("verbatim"));
         QCOMPARE(b->GetToolTipText(), QString("退出"));
-        install("lang_en");
+        InstallLanguage(mgr, *host, "lang_en");
         QCOMPARE(a->GetWindowText(), QString("Firmware"));
         QCOMPARE(c->GetWindowText(), QString("Speed"));
         QCOMPARE(b->GetToolTipText(), QString("Exit"));
@@ -544,18 +547,9 @@ private slots:
             QCOMPARE(editor->palette().color(QPalette::Disabled, QPalette::Text), QColor(0x40, 0x50, 0x60));
         }
         QCOMPARE(cues(), QStringList({"Speed", "Speed"}));
-        auto install = [&](const QString& table) {
-            pugi::xml_document doc;
-            QVERIFY(fx->app->LoadXmlDocument(doc, "translator", table));
-            auto t = mgr.CreateTranslator();
-            QVERIFY(t->Load(doc.child("language")));
-            mgr.SetLanguage(t->GetLanguage());
-            mgr.InstallTranslator(t);
-            host->GetRoot()->SDispatchMessage(UM_SETLANGUAGE);
-        };
-        install("lang_cn");
+        InstallLanguage(mgr, *host, "lang_cn");
         QCOMPARE(cues(), QStringList({"速度", "速度"}));
-        install("lang_en");
+        InstallLanguage(mgr, *host, "lang_en");
         QCOMPARE(cues(), QStringList({"Speed", "Speed"}));
     }
 
