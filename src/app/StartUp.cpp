@@ -7,6 +7,7 @@
 #include "driver/VHidev.h"
 #include "hid/HidBackend.h"
 #include "hid/HidTrace.h"
+#include "hid/SysfsHidBackend.h"
 #include "hid/simulated/SimulatedHidBackend.h"
 #include "settings/AppConfig.h"
 #include "settings/LedEffectConfig.h"
@@ -105,6 +106,8 @@ int RunKbCompanion(int argc, char** argv)
         return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
     }
 
+    // The one HID backend of the process, handed to the driver check and the window.
+    std::shared_ptr<hid::HidBackend> backend;
     if (commandLine.simulate) {
         hid::SimulatedHidBackend::Options options;
         options.virtualDevice = true;
@@ -123,8 +126,10 @@ int RunKbCompanion(int argc, char** argv)
                 }
                 PrintLine(line);
             });
-        hid::InstallHidBackend(simulated);
+        backend = simulated;
         PrintLine("kbcompanion: simulated keyboard (no hardware); every report it receives is printed below");
+    } else {
+        backend = std::make_shared<hid::SysfsHidBackend>("/sys", "/dev");
     }
 
     // Standard output carries the simulated keyboard's notice and reports only: the trace goes
@@ -144,9 +149,9 @@ int RunKbCompanion(int argc, char** argv)
     // Installing the virtual device takes root: a desktop user's start only looks for it, and
     // the window says when its services are missing.
     if (::geteuid() == 0)
-        EnsureVirtualDevice(std::string(), injector);
+        EnsureVirtualDevice(std::string(), *backend, injector);
     else
-        LookForVirtualDevice(injector);
+        LookForVirtualDevice(*backend, injector);
     Step("release-all");
     injector.ReleaseAll();
 
@@ -205,7 +210,7 @@ int RunKbCompanion(int argc, char** argv)
         // The engine outlives the window, which stops its playback when it goes.
         KeyActionEngine keyActions(userSettings.records, injector);
         Step("main-window");
-        CMainDlg mainWnd(userSettings, injector);
+        CMainDlg mainWnd(userSettings, backend, injector);
         mainWnd.SetLanguageSwitcher(&language);
         mainWnd.SetKeyActions(&keyActions);
         mainWnd.SetStartHidden(showState == SW_HIDE);

@@ -60,13 +60,13 @@ bool RunAndWait(const std::string& program, const std::string& commandLine) {
 
 bool RemoveVirtualDevice(const std::string& folder) { return RunRemove(folder.empty() ? DefaultDriverFolder() : folder); }
 
-bool LookForVirtualDevice(VHidev& device) {
+bool LookForVirtualDevice(hid::HidBackend& backend, VHidev& device) {
     device.CloseHandle();
-    return FindInto(*hid::ActiveHidBackend(), device);
+    return FindInto(backend, device);
 }
 
-bool EnsureVirtualDevice(const std::string& folder, VHidev& device) {
-    return EnsureVirtualDevice(folder, *hid::ActiveHidBackend(), device, DefaultDriverFolder());
+bool EnsureVirtualDevice(const std::string& folder, hid::HidBackend& backend, VHidev& device) {
+    return EnsureVirtualDevice(folder, backend, device, DefaultDriverFolder());
 }
 
 bool EnsureVirtualDevice(const std::string& folder, hid::HidBackend& backend, VHidev& device,

@@ -17,16 +17,14 @@ inline constexpr const char* kFilterInstallFile = "vhidflt.inf";
 inline constexpr const char* kDeviceInstallFile = "vhidev.inf";
 inline constexpr const char* kVirtualDeviceHardwareId = "root\\vhidev";
 
-// True when the virtual device is open in DEVICE afterwards; on the active backend with
-// DefaultDriverFolder().
-bool EnsureVirtualDevice(const std::string& folder, VHidev& device);
-// The same on BACKEND and DEVICE, with DEFAULTFOLDER standing for DefaultDriverFolder().
+// True when the virtual device, searched on BACKEND, is open in DEVICE afterwards.
+bool EnsureVirtualDevice(const std::string& folder, hid::HidBackend& backend, VHidev& device);
+// The same with DEFAULTFOLDER standing for DefaultDriverFolder().
 bool EnsureVirtualDevice(const std::string& folder, hid::HidBackend& backend, VHidev& device,
                          const std::string& defaultFolder);
 
-// Only the search of EnsureVirtualDevice, on the active backend: for a start without the
-// rights to install anything.
-bool LookForVirtualDevice(VHidev& device);
+// Only the search of EnsureVirtualDevice: for a start without the rights to install anything.
+bool LookForVirtualDevice(hid::HidBackend& backend, VHidev& device);
 
 // driver/<arch> beside the executable: x64, x86, arm64, ... after the system's architecture.
 // An installed program (no driver/ beside it) uses ../libexec/kbcompanion when devcon is there.

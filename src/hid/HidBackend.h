@@ -41,7 +41,8 @@ public:
 };
 
 // Where HID collections come from: the system (sysfs, hidraw, udev) or the simulated keyboard.
-// A program chooses one at start-up (InstallHidBackend); every HID class works on either.
+// A program makes one at start-up and hands it to each HID class it uses; every class works
+// on either.
 class HidBackend {
 public:
     virtual ~HidBackend() = default;
@@ -57,10 +58,5 @@ public:
     // Starts watching arrivals and removals; null when that is not possible.
     virtual std::unique_ptr<DeviceChangeSource> WatchDeviceChanges() = 0;
 };
-
-// The backend every HID class uses unless given another. Until a program installs one, it
-// is the system's (sysfs under /sys, device nodes under /dev).
-void InstallHidBackend(std::shared_ptr<HidBackend> backend);
-std::shared_ptr<HidBackend> ActiveHidBackend();
 
 } // namespace hid

@@ -7,11 +7,6 @@
 
 namespace hid {
 
-HidDevice::HidDevice()
-    : HidDevice(ActiveHidBackend())
-{
-}
-
 HidDevice::HidDevice(std::shared_ptr<HidBackend> backend)
     : backend_(std::move(backend))
 {

@@ -22,8 +22,7 @@ public:
     static constexpr size_t kReportLength = 8;
     static constexpr int kWriteTimeoutMs = 3000;
 
-    // On the backend installed at construction time.
-    HidDevice();
+    // Opens and finds collections on BACKEND, which the device shares.
     explicit HidDevice(std::shared_ptr<HidBackend> backend);
 
     HidDevice(const HidDevice&) = delete;

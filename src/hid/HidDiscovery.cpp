@@ -33,13 +33,6 @@ bool Matches(const ParsedHidPath& parsed, int32_t vendorId, const std::vector<in
 
 } // namespace
 
-HidInterfaceList FindHidInterfaces(int32_t vendorId, int32_t productIdCount, const int32_t* productIds,
-                                   int32_t interfaceNumber, int32_t collectionNumber)
-{
-    return FindHidInterfaces(*ActiveHidBackend(), vendorId, productIdCount, productIds, interfaceNumber,
-                             collectionNumber);
-}
-
 HidInterfaceList FindHidInterfaces(HidBackend& backend, int32_t vendorId, int32_t productIdCount,
                                    const int32_t* productIds, int32_t interfaceNumber, int32_t collectionNumber)
 {
@@ -92,11 +85,6 @@ void FreeHidInterfaceList(HidInterfaceList& list)
 {
     list.clear();
     list.shrink_to_fit();
-}
-
-bool FindVirtualDevice(HidHandle* handle)
-{
-    return FindVirtualDevice(*ActiveHidBackend(), handle);
 }
 
 bool FindVirtualDevice(HidBackend& backend, HidHandle* handle)

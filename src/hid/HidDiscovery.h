@@ -28,15 +28,13 @@ struct HidInterfaceInfo {
 // The caller's list of matches, in enumeration order.
 using HidInterfaceList = std::vector<HidInterfaceInfo>;
 
-// Matching interfaces among the present HID collections:
+// Matching interfaces among the present HID collections of BACKEND:
 // - vendor id 0 or less: any vendor; otherwise equal to the path's;
 // - PRODUCTIDS empty (null, or a count of 0 or less): any product; otherwise the path's
 //   product id is one of them; an empty list with vendor id 0 or less finds nothing;
 // - interface and collection -1: any; 0 or more: equal to the path's; below -1: nothing.
 // Each match is opened once to read its release number and usage; one that cannot be opened
 // stays in the list with zeros there.
-HidInterfaceList FindHidInterfaces(int32_t vendorId, int32_t productIdCount, const int32_t* productIds,
-                                   int32_t interfaceNumber, int32_t collectionNumber);
 HidInterfaceList FindHidInterfaces(HidBackend& backend, int32_t vendorId, int32_t productIdCount,
                                    const int32_t* productIds, int32_t interfaceNumber, int32_t collectionNumber);
 
@@ -46,7 +44,6 @@ void FreeHidInterfaceList(HidInterfaceList& list);
 // Looks for the virtual HID device of the driver bridge (vendor 0xDEED, product 0xFEED,
 // usage page 0xFF00, usage 0x01). On success HANDLE holds it open (the last match when
 // several match); on failure HANDLE is Failed (or untouched when null).
-bool FindVirtualDevice(HidHandle* handle);
 bool FindVirtualDevice(HidBackend& backend, HidHandle* handle);
 
 inline constexpr uint16_t kVirtualDeviceVendorId = 0xDEED;

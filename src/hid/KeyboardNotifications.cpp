@@ -4,11 +4,6 @@
 
 namespace hid {
 
-std::unique_ptr<DeviceChangeSource> RegisterKeyboardNotifications()
-{
-    return RegisterKeyboardNotifications(*ActiveHidBackend());
-}
-
 std::unique_ptr<DeviceChangeSource> RegisterKeyboardNotifications(HidBackend& backend)
 {
     return backend.WatchDeviceChanges();

@@ -8,12 +8,11 @@
 
 namespace hid {
 
-// Starts following arrivals and removals of HID collections on the installed backend. The
+// Starts following arrivals and removals of HID collections on BACKEND. The
 // main window watches the result's Descriptor() on its event loop and, when it is readable,
 // handles each of ReadChanges() (an arrival or removal and the collection's path) as the
 // device-change message does. Null when it cannot be set up; the
 // program then does not follow plugging.
-std::unique_ptr<DeviceChangeSource> RegisterKeyboardNotifications();
 std::unique_ptr<DeviceChangeSource> RegisterKeyboardNotifications(HidBackend& backend);
 
 // The configured keyboard collection (config.xml's vid, pid, interface, subdevice).

@@ -210,7 +210,7 @@ public:
 
 private:
     DeviceSetup setup_;
-    hid::HidDevice device_;
+    hid::HidDevice device_{setup_.SharedBackend()};
 };
 
 int Version(const Options& options, const std::vector<std::string>& args)

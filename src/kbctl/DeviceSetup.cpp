@@ -23,12 +23,6 @@ DeviceSetup::DeviceSetup(const Options& options)
     } else {
         backend_ = std::make_shared<hid::SysfsHidBackend>(options.sysfsRoot, options.devRoot);
     }
-    hid::InstallHidBackend(backend_);
-}
-
-DeviceSetup::~DeviceSetup()
-{
-    hid::InstallHidBackend(nullptr);
 }
 
 } // namespace kbctl

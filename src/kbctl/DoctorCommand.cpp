@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
@@ -124,7 +125,7 @@ std::string NodeName(const std::string& node)
     return node.empty() ? std::string("?") : "/dev/" + node;
 }
 
-Check KeyboardCheck(hid::HidBackend& backend, const AppConfig& config, const CommandNode& found)
+Check KeyboardCheck(const std::shared_ptr<hid::HidBackend>& backend, const AppConfig& config, const CommandNode& found)
 {
     const std::string ids = Hex4(config.vid) + ":" + Hex4(config.pid);
     if (!config.NamesKeyboard() && !config.wrapper.empty())
@@ -137,7 +138,7 @@ Check KeyboardCheck(hid::HidBackend& backend, const AppConfig& config, const Com
     hid::HidInterfaceList list;
     {
         platform::NamedLock lock("HidDevice::Open");
-        list = hid::FindHidInterfaces(backend, config.vid, pid != 0 ? 1 : 0, &pid, config.interface, config.subdevice);
+        list = hid::FindHidInterfaces(*backend, config.vid, pid != 0 ? 1 : 0, &pid, config.interface, config.subdevice);
     }
     if (list.empty())
         return {"keyboard", false,
@@ -145,7 +146,7 @@ Check KeyboardCheck(hid::HidBackend& backend, const AppConfig& config, const Com
                     std::to_string(config.subdevice) + "): plug it in, or put its ids into config.xml"};
     const std::string path = list.front().path;
     hid::FreeHidInterfaceList(list);
-    hid::HidDevice device;
+    hid::HidDevice device(backend);
     if (!device.Open(path, hid::HidDevice::kReadWriteShared)) {
         const int error = errno;
         if (error == EACCES || error == EPERM) {
@@ -375,7 +376,7 @@ int Doctor(const Options& options, const std::vector<std::string>& args)
     }
     const Check rulesCheck = RulesCheck(config, keyboard);
     const std::vector<Check> checks = {
-        KeyboardCheck(setup.Backend(), config, keyboard),
+        KeyboardCheck(setup.SharedBackend(), config, keyboard),
         VirtualDeviceCheck(setup.Backend()),
         CaptureDaemonCheck(),
         ModuleCheck(options, "uhid", "no virtual device without it"),

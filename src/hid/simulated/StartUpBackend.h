@@ -14,7 +14,7 @@ enum class BackendChoice {
     Simulated,
 };
 
-// The backend a program installs once at start-up (InstallHidBackend). The simulated one also
+// The one backend a program makes at start-up and hands down. The simulated one also
 // presents the virtual device, so that a program without hardware starts without installing
 // anything. SYSFSROOT and DEVROOT locate the system's devices.
 std::shared_ptr<HidBackend> StartUpBackend(const KeyboardIdentity& keyboard, BackendChoice choice,

@@ -67,10 +67,13 @@ bool IsEffectSlider(const QString& name)
 
 } // namespace
 
-CMainDlg::CMainDlg(SettingsRefs settings, IKeyInjector& injector, std::string filterSocket)
+CMainDlg::CMainDlg(SettingsRefs settings, std::shared_ptr<hid::HidBackend> backend, IKeyInjector& injector,
+                   std::string filterSocket)
     : SHostWnd(QStringLiteral("LAYOUT:XML_MAINWND"))
     , settings_(settings)
     , injector_(injector)
+    , backend_(std::move(backend))
+    , hid(backend_)
     , filter(std::move(filterSocket))
     , keyboard_(hid)
     , lighting_(settings.effects, settings.sideModes, keyboard_)
@@ -232,7 +235,7 @@ bool CMainDlg::OpenKeyboard()
 {
     const AppConfig& app = settings_.app;
     platform::NamedLock lock("HidDevice::Open");
-    hid::HidInterfaceList list = hid::FindHidInterfaces(app.vid, 1, &app.pid, app.interface, app.subdevice);
+    hid::HidInterfaceList list = hid::FindHidInterfaces(*backend_, app.vid, 1, &app.pid, app.interface, app.subdevice);
     if (!list.empty())
         hid.Open(list.front().path, hid::HidDevice::kReadWriteShared);
     hid::FreeHidInterfaceList(list);
@@ -251,7 +254,7 @@ void CMainDlg::OnInitDialog()
     if (changeSource_)
         deviceWatch_.Start(std::move(changeSource_), onChange);
     else
-        deviceWatch_.Start(onChange);
+        deviceWatch_.Start(*backend_, onChange);
 
     LookUpControls();
     keyboard_.MarkCommandTime();

@@ -40,8 +40,9 @@ public:
     static constexpr int kCommandAutostart = 7;
 
     // SETTINGS and INJECTOR (the virtual device, whose keys go up when the window goes) are
-    // handed in by the start-up code and must outlive the window.
-    CMainDlg(SettingsRefs settings, IKeyInjector& injector,
+    // handed in by the start-up code and must outlive the window; BACKEND is where the keyboard
+    // is looked for, opened and its plugging followed.
+    CMainDlg(SettingsRefs settings, std::shared_ptr<hid::HidBackend> backend, IKeyInjector& injector,
              std::string filterSocket = HidUsbFilter::FilterChannel::DefaultSocketPath());
     ~CMainDlg() override;
 
@@ -131,6 +132,7 @@ private:
 
     SettingsRefs settings_;
     IKeyInjector& injector_;
+    std::shared_ptr<hid::HidBackend> backend_;
     // Fields in the window's own order: connection, the key being edited, controls, filter, ...
     hid::HidDevice hid;
     std::map<int, QString> editKeys;

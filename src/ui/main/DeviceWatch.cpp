@@ -11,9 +11,9 @@ DeviceWatch::~DeviceWatch()
     Stop();
 }
 
-bool DeviceWatch::Start(Handler handler)
+bool DeviceWatch::Start(hid::HidBackend& backend, Handler handler)
 {
-    return Start(hid::RegisterKeyboardNotifications(), std::move(handler));
+    return Start(hid::RegisterKeyboardNotifications(backend), std::move(handler));
 }
 
 bool DeviceWatch::Start(std::unique_ptr<hid::DeviceChangeSource> source, Handler handler)

@@ -19,8 +19,8 @@ public:
     DeviceWatch(const DeviceWatch&) = delete;
     DeviceWatch& operator=(const DeviceWatch&) = delete;
 
-    // Starts watching the installed backend; false when it cannot (plugging is then not followed).
-    bool Start(Handler handler);
+    // Starts watching BACKEND; false when it cannot (plugging is then not followed).
+    bool Start(hid::HidBackend& backend, Handler handler);
     bool Start(std::unique_ptr<hid::DeviceChangeSource> source, Handler handler);
     void Stop();
     bool IsWatching() const { return source_ != nullptr; }

@@ -93,7 +93,6 @@ MainWindowFixture::MainWindowFixture(Options opts) : options(std::move(opts))
     });
     if (!options.keyboardPresent)
         backend->Unplug();
-    hid::InstallHidBackend(backend);
 
     SetMessageBoxResponder([this](const QString& text, const QString& caption, UINT) {
         messageBoxes.push_back({text, caption});
@@ -108,7 +107,6 @@ MainWindowFixture::~MainWindowFixture()
     window.reset();
     SetMessageBoxResponder(nullptr);
     backend->Keyboard().SetReportLog(nullptr);
-    hid::InstallHidBackend(nullptr);
     AppConfig::Instance().wrapper.clear();
     settings::SetFolder(std::string());
 }
@@ -117,7 +115,7 @@ CMainDlg& MainWindowFixture::Start()
 {
     const SettingsRefs settings{AppConfig::Instance(), MacroConfig::Instance(), RecordConfig::Instance(),
                                 LedEffectConfig::Instance(), SideModelConfig::Instance()};
-    window = std::make_unique<CMainDlg>(settings, injector, dir.filePath(QStringLiteral("no-daemon.sock")).toStdString());
+    window = std::make_unique<CMainDlg>(settings, backend, injector, dir.filePath(QStringLiteral("no-daemon.sock")).toStdString());
     window->SetKeyActions(&keyActions);
     window->Create();
     if (options.beforeInit)

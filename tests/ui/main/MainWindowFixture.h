@@ -1,8 +1,9 @@
 #pragma once
 
-// A main window over the source tree's uires/ with the simulated keyboard, settings in a
-// temporary folder (loaded into the process's settings objects, which the window is handed), a
-// recording stand-in for the virtual device, message boxes answered by the test and a filter socket nobody listens on.
+// A main window over the source tree's uires/ with the simulated keyboard (the backend the window
+// is handed), settings in a temporary folder (loaded into the process's settings objects, which
+// the window is handed), a recording stand-in for the virtual device, message boxes answered by
+// the test and a filter socket nobody listens on.
 
 #include "FakeInjector.h"
 #include "hid/simulated/SimulatedHidBackend.h"
