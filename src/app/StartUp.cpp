@@ -159,7 +159,8 @@ int RunKbCompanion(int argc, char** argv)
     // file from the data folder (the executable's folder in a build, ../share/kbcompanion when
     // installed).
     Step("settings-folder");
-    const settings::Location location = settings::UseProcessLocation();
+    const settings::Location location = settings::PrepareProcessLocation();
+    const std::string settingsFolder = location.UsableFolder();
     if (!location.message.empty())
         std::fprintf(stderr, "kbcompanion: %s\n", location.message.c_str());
     Step("current-folder");
@@ -183,6 +184,7 @@ int RunKbCompanion(int argc, char** argv)
     app.SetTranslator(&translators);
     LanguageSwitcher language(app, translators);
     Step("config");
+    userSettings.app.folder = settingsFolder;
     userSettings.app.Load();
     // Start at login is the user's choice alone (the more menu): never turned on here, not
     // even at a first start, whatever config.xml's <autostart default> says.
@@ -193,7 +195,7 @@ int RunKbCompanion(int argc, char** argv)
     RegisterControlClasses(app);
 
     Step("settings");
-    settings::LoadUserSettings();
+    settings::LoadUserSettings(settingsFolder);
 
     Step("single-instance");
     SingleInstance instance(app.GetInstanceName());

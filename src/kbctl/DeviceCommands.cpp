@@ -191,8 +191,8 @@ public:
     explicit ConfiguredKeyboard(const Options& options)
         : setup_(options)
     {
-        kbctl::UseSettingsFolder(options);
         AppConfig& config = AppConfig::Instance();
+        config.folder = kbctl::SettingsFolder(options);
         config.Load();
         platform::NamedLock lock("HidDevice::Open");
         const int32_t pid = config.pid;
@@ -242,13 +242,13 @@ int Lighting(const Options& options, const std::vector<std::string>& args, bool 
     if (!number)
         return Usage(name, usage);
 
-    kbctl::UseSettingsFolder(options);
+    const std::string folder = kbctl::SettingsFolder(options);
     LedEffectConfig& effects = LedEffectConfig::Instance();
     SideModelConfig& sideModes = SideModelConfig::Instance();
     if (side)
-        sideModes.Load(settings::FilePath(settings::kSideModelFile));
+        sideModes.Load(settings::FilePath(folder, settings::kSideModelFile));
     else
-        effects.Load(settings::FilePath(settings::kLedEffectFile));
+        effects.Load(settings::FilePath(folder, settings::kLedEffectFile));
     const bool stored = side ? sideModes.Entry(*number) != nullptr : effects.Entry(*number) != nullptr;
     if (!stored) {
         std::fprintf(stderr, "kbctl: %s %d has no stored settings (stored current: %d); nothing sent\n", name, *number,

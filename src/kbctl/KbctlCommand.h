@@ -36,8 +36,8 @@ public:
 
 const std::vector<Command>& Commands();
 
-// Makes OPTIONS' folder the settings folder; without --dir and without a usable folder (no
-// home), none: the settings are then neither read nor written anywhere.
-void UseSettingsFolder(const Options& options);
+// OPTIONS' settings folder, to hand to the settings objects; without --dir and without a
+// usable folder (no home), empty: the settings are then neither read nor written anywhere.
+std::string SettingsFolder(const Options& options);
 
 } // namespace kbctl

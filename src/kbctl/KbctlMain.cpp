@@ -1,7 +1,6 @@
 // kbctl: the scripting and diagnosis face of kbcompanion.
 #include "kbctl/KbctlCommand.h"
 
-#include "settings/SettingsFolder.h"
 #include "settings/SettingsLocation.h"
 
 #include <algorithm>
@@ -44,12 +43,9 @@ const std::vector<Command>& Commands()
 
 } // namespace kbctl
 
-void kbctl::UseSettingsFolder(const Options& options)
+std::string kbctl::SettingsFolder(const Options& options)
 {
-    if (!options.dirGiven && !options.location.ok)
-        settings::SetNoFolder();
-    else
-        settings::SetFolder(options.dir);
+    return options.dirGiven ? options.dir : options.location.UsableFolder();
 }
 
 int main(int argc, char** argv)

@@ -294,9 +294,10 @@ int RunSettings(const kbctl::Options& options, const std::vector<std::string>& a
     }
 
     // The program's own loaders, in its start-up order.
-    settings::SetFolder(dir);
-    const bool configRead = AppConfig::Instance().LoadFile(settings::FilePath(settings::kConfigFile));
-    settings::LoadUserSettings();
+    AppConfig& config = AppConfig::Instance();
+    config.folder = dir;
+    const bool configRead = config.LoadFile(config.FilePath());
+    settings::LoadUserSettings(dir);
 
     // Defaults that could not be written, or a lighting file left alone because it is no
     // regular file, are a failure: the folder does not hold what was printed. The reasons

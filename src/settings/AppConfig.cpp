@@ -1,5 +1,6 @@
 #include "settings/AppConfig.h"
 
+#include "platform/AppFolder.h"
 #include "settings/NumberText.h"
 #include "settings/SettingsFolder.h"
 #include "settings/XmlFile.h"
@@ -36,9 +37,19 @@ AppConfig& AppConfig::Instance()
     return *instance;
 }
 
+AppConfig::AppConfig()
+    : folder(platform::ApplicationFolder())
+{
+}
+
 void AppConfig::Load()
 {
-    LoadFile(settings::FilePath(settings::kConfigFile));
+    LoadFile(FilePath());
+}
+
+std::string AppConfig::FilePath() const
+{
+    return settings::FilePath(folder, settings::kConfigFile);
 }
 
 std::vector<CombKey::Pair> AppConfig::ParseCombination(const std::string& text)

@@ -33,13 +33,21 @@ public:
     static AppConfig& Instance();
 
     // A separate object with the initial values, for tools and tests.
-    AppConfig() = default;
+    AppConfig();
     AppConfig(const AppConfig&) = delete;
     AppConfig& operator=(const AppConfig&) = delete;
 
-    // Reads config.xml from the settings folder (settings::Folder()). Callers cannot tell
-    // whether the file was read; every field then keeps its current value.
+    // Reads config.xml from folder. Callers cannot tell whether the file was read; every
+    // field then keeps its current value.
     void Load();
+
+    // Where Load() finds config.xml: the application folder unless the program's root hands
+    // in the settings folder it decided, before Load(). Empty: there is no usable folder and
+    // Load() reads nothing.
+    std::string folder;
+
+    // The full path of config.xml in folder; empty when folder is. Messages name it.
+    std::string FilePath() const;
 
     // Reads the given file; true when it was parsed. Appends to the lists without clearing
     // them, as the program loads the file only once.

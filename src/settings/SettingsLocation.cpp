@@ -186,16 +186,9 @@ Location PrepareLocation(const LocationInputs& inputs)
     return location;
 }
 
-Location UseProcessLocation()
+Location PrepareProcessLocation()
 {
-    Location location = PrepareLocation(ProcessLocationInputs());
-    // Without a usable folder nothing is saved anywhere, as the message says: never into the
-    // application folder instead.
-    if (location.ok)
-        SetFolder(location.folder);
-    else
-        SetNoFolder();
-    return location;
+    return PrepareLocation(ProcessLocationInputs());
 }
 
 } // namespace settings

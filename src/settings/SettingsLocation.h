@@ -26,6 +26,10 @@ struct Location {
     bool seeded = false;    // config.xml was copied into folder just now
     bool ok = true;         // folder exists (after PrepareLocation) and can be used
     std::string message;    // what went wrong, for the user; empty when nothing did
+
+    // The folder to hand to the settings objects: folder when ok, else empty (none: nothing is
+    // read, and no save writes anywhere, never into the application folder instead).
+    std::string UsableFolder() const { return ok ? folder : std::string(); }
 };
 
 // The inputs of the running process: its executable's folder and its environment.
@@ -50,7 +54,7 @@ Location DecideLocation(const LocationInputs& inputs);
 // message says what could not be done (a missing seed still leaves a usable folder).
 Location PrepareLocation(const LocationInputs& inputs);
 
-// PrepareLocation for this process, then SetFolder(folder) when ok.
-Location UseProcessLocation();
+// PrepareLocation for this process.
+Location PrepareProcessLocation();
 
 } // namespace settings

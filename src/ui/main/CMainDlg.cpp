@@ -10,7 +10,6 @@
 #include "settings/KeptFiles.h"
 #include "settings/LedEffectConfig.h"
 #include "settings/RecordConfig.h"
-#include "settings/SettingsFolder.h"
 #include "ui/controls/CoordButtonImage.h"
 #include "ui/controls/ProgramIds.h"
 #include "ui/framework/SApplication.h"
@@ -118,7 +117,7 @@ QString CMainDlg::MissingKeyboardText() const
     const AppConfig& app = settings_.app;
     if (app.NamesKeyboard())
         return Tr(QStringLiteral("Please insert USB device!"));
-    const QString file = QString::fromStdString(settings::FilePath(settings::kConfigFile));
+    const QString file = QString::fromStdString(app.FilePath());
     if (!app.wrapper.empty())
         return Tr(QStringLiteral("%1 names no keyboard: its <usb> is inside <%2>, and only top-level elements "
                                  "are read. Remove that wrapper, then start the program again."))

@@ -654,7 +654,7 @@ void KeyPictureTest::restoreResetsFilesAndMemoryAlike()
         PictureRig::Button(d, "btnCancel");
     }));
     // Restarted: the files say the same as memory did.
-    settings::LoadUserSettings();
+    settings::LoadUserSettings(rig.fixture->Folder());
     QCOMPARE(MacroConfig::Instance().GroupCount(), 0);
     QVERIFY(RecordConfig::Instance().Records().empty());
     QVERIFY(rig.OnDisk().empty());

@@ -65,7 +65,6 @@ MainWindowFixture::MainWindowFixture() : MainWindowFixture(Options{}) {}
 MainWindowFixture::MainWindowFixture(Options opts) : options(std::move(opts))
 {
     InitFramework();
-    settings::SetFolder(dir.path().toStdString());
     WriteFile(FilePath("record.xml"), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n" + options.recordXml);
     if (!options.ledEffectXml.empty())
         WriteFile(FilePath("ledeffect.xml"), options.ledEffectXml);
@@ -77,12 +76,13 @@ MainWindowFixture::MainWindowFixture(Options opts) : options(std::move(opts))
     config.interface = 1;
     config.subdevice = 3;
     config.wrapper.clear();
+    config.folder = Folder();
     if (!options.configXml.empty()) {
         config.vid = config.pid = 0;
         WriteFile(FilePath("config.xml"), options.configXml);
-        config.LoadFile(FilePath("config.xml"));
+        config.Load();
     }
-    settings::LoadUserSettings();
+    settings::LoadUserSettings(Folder());
 
     hid::SimulatedHidBackend::Options backendOptions;
     backendOptions.reconnectDelayMs = 150;
@@ -108,7 +108,7 @@ MainWindowFixture::~MainWindowFixture()
     SetMessageBoxResponder(nullptr);
     backend->Keyboard().SetReportLog(nullptr);
     AppConfig::Instance().wrapper.clear();
-    settings::SetFolder(std::string());
+    AppConfig::Instance().folder.clear();
 }
 
 CMainDlg& MainWindowFixture::Start()
@@ -130,6 +130,11 @@ QStringList MainWindowFixture::TakeReports()
     QStringList out;
     out.swap(reports_);
     return out;
+}
+
+std::string MainWindowFixture::Folder() const
+{
+    return dir.path().toStdString();
 }
 
 std::string MainWindowFixture::FilePath(const char* name) const

@@ -66,6 +66,7 @@ public:
 
     // The reports the simulated keyboard received since the last call.
     QStringList TakeReports();
+    std::string Folder() const; // the settings folder handed to the window's settings objects
     std::string FilePath(const char* name) const;
     std::string ReadFile(const char* name) const;
 

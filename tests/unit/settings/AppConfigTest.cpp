@@ -1,5 +1,6 @@
 #include "settings/AppConfig.h"
-#include "settings/SettingsFolder.h"
+
+#include "platform/AppFolder.h"
 
 #include "TempFolder.h"
 
@@ -207,18 +208,26 @@ TEST(AppConfig, EncodingIsDetected)
     EXPECT_EQ(c.funkeys[0].name, "\xE9\x9F\xB3\xE9\x87\x8F"); // UTF-8
 }
 
-TEST(AppConfig, LoadReadsFromTheSettingsFolder)
+TEST(AppConfig, LoadReadsFromTheFolderItWasGiven)
 {
     TempFolder dir;
     dir.Write("config.xml", ConfigWithUsb("vid=\"1209\" pid=\"1\""));
-    const std::string before = settings::Folder();
-    settings::SetFolder(dir.Path());
-    AppConfig c;
-    c.Load();
-    settings::SetFolder("");
-    EXPECT_EQ(c.vid, 0x1209);
-    EXPECT_EQ(c.pid, 1);
-    EXPECT_EQ(settings::Folder(), before);
+    EXPECT_EQ(AppConfig().folder, platform::ApplicationFolder()) << "until the program's root hands in another";
+
+    AppConfig given;
+    given.folder = dir.Path();
+    EXPECT_EQ(given.FilePath(), dir.File("config.xml"));
+    given.Load();
+    EXPECT_EQ(given.vid, 0x1209);
+    EXPECT_EQ(given.pid, 1);
+
+    // No usable folder: no path, and nothing is read from anywhere else.
+    AppConfig nowhere;
+    nowhere.folder.clear();
+    EXPECT_TRUE(nowhere.FilePath().empty());
+    nowhere.Load();
+    EXPECT_EQ(nowhere.vid, 0);
+    EXPECT_FALSE(nowhere.NamesKeyboard());
 }
 
 TEST(AppConfig, ShippedDefaultNamesTheEmulatedKeyboard)

@@ -148,6 +148,7 @@ TEST(SettingsLocation, FailuresAreReportedClearly)
     EXPECT_TRUE(got.ok);
     EXPECT_FALSE(got.seeded);
     EXPECT_TRUE(fs::is_directory(got.folder));
+    EXPECT_EQ(got.UsableFolder(), got.folder);
     EXPECT_NE(got.message.find(l.share + "/config.xml"), std::string::npos) << got.message;
     EXPECT_NE(got.message.find("cannot be copied"), std::string::npos) << got.message;
 
@@ -158,6 +159,7 @@ TEST(SettingsLocation, FailuresAreReportedClearly)
     got = settings::PrepareLocation(in);
     EXPECT_FALSE(got.ok);
     EXPECT_NE(got.message.find("cannot be created"), std::string::npos) << got.message;
+    EXPECT_TRUE(got.UsableFolder().empty()) << "settings would be saved into " << got.folder;
 }
 
 TEST(SettingsLocation, ApplicationFolderIsLeftAsItIs)
