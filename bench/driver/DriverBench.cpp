@@ -3,11 +3,11 @@
 #include "FakeFilterDaemon.h"
 #include "TaskSwitches.h"
 
-#include "driver/EasyThread.h"
-#include "driver/FilterChannel.h"
-#include "driver/RunableThread.h"
-#include "driver/ThreadRunable.h"
-#include "driver/VHidev.h"
+#include "driver/thread/EasyThread.h"
+#include "driver/filter/FilterChannel.h"
+#include "driver/thread/RunableThread.h"
+#include "driver/thread/ThreadRunable.h"
+#include "driver/inject/VHidev.h"
 #include "hid/HidrawConnection.h"
 
 #include <benchmark/benchmark.h>

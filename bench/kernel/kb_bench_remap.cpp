@@ -5,8 +5,8 @@
 // Prints "ready" once the capture list is sent; SIGTERM or SIGINT end it. With STAMPS, the
 // CLOCK_MONOTONIC time (microseconds) at which each key press reached the listeners is written
 // there at the end, to split the key path's time into the part before the engine and after.
-#include "driver/FilterChannel.h"
-#include "driver/VHidev.h"
+#include "driver/filter/FilterChannel.h"
+#include "driver/inject/VHidev.h"
 #include "hid/HidDiscovery.h"
 #include "hid/SysfsHidBackend.h"
 #include "settings/RecordConfig.h"

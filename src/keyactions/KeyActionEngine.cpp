@@ -1,6 +1,6 @@
 #include "keyactions/KeyActionEngine.h"
 
-#include "driver/IKeyInjector.h"
+#include "driver/inject/IKeyInjector.h"
 #include "settings/RecordConfig.h"
 #include "shared/UsagePages.h"
 

@@ -1,7 +1,7 @@
 #include "ui/main/CMainDlg.h"
 
-#include "driver/ThreadRunable.h"
-#include "driver/IKeyInjector.h"
+#include "driver/thread/ThreadRunable.h"
+#include "driver/inject/IKeyInjector.h"
 #include "hid/HidDiscovery.h"
 #include "hid/HidPath.h"
 #include "hid/KeyboardNotifications.h"

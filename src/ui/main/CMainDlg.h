@@ -1,7 +1,7 @@
 #pragma once
 
-#include "driver/FilterChannel.h"
-#include "driver/RunableThread.h"
+#include "driver/filter/FilterChannel.h"
+#include "driver/thread/RunableThread.h"
 #include "hid/HidDevice.h"
 #include "protocol/KeyboardProtocol.h"
 #include "ui/controls/ICoordButtonClickListener.h"

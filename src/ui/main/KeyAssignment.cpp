@@ -1,6 +1,6 @@
 #include "ui/main/KeyAssignment.h"
 
-#include "driver/FilterChannel.h"
+#include "driver/filter/FilterChannel.h"
 #include "settings/AppConfig.h"
 #include "settings/MacroConfig.h"
 #include "settings/RecordConfig.h"

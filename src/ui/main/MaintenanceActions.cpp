@@ -1,6 +1,6 @@
 #include "ui/main/MaintenanceActions.h"
 
-#include "driver/FilterChannel.h"
+#include "driver/filter/FilterChannel.h"
 #include "hid/HidDevice.h"
 #include "protocol/KeyboardProtocol.h"
 #include "settings/AppConfig.h"

@@ -3,7 +3,7 @@
 //   kt-filter-client CODE...   CODE: hexadecimal key codes (70004 = A)
 // Prints "refused" and exits 3 when the device cannot be opened; otherwise "ready", then
 // "event PAGE USAGE PRESSED" per key event, until SIGTERM or SIGINT.
-#include "driver/FilterChannel.h"
+#include "driver/filter/FilterChannel.h"
 
 #include <csignal>
 #include <cstdio>

@@ -3,8 +3,8 @@
 //   kt-inject ensure FOLDER CMD...  EnsureVirtualDevice with FOLDER as the driver folder
 // CMD: +PAGE:USAGE presses, -PAGE:USAGE releases (hexadecimal, e.g. +7:4), "release-all".
 // Prints "found" (or "not found", exit 3), then "sent CMD RESULT" per command.
-#include "driver/DriverInstaller.h"
-#include "driver/VHidev.h"
+#include "driver/install/DriverInstaller.h"
+#include "driver/inject/VHidev.h"
 #include "hid/HidDiscovery.h"
 #include "hid/SysfsHidBackend.h"
 

@@ -5,7 +5,7 @@
 // they do not come within 120 s. With RECORD_XML, the recorded group is then assigned to F1 in
 // that file, as OK in the dialog would.
 //   kt-record COUNT [RECORD_XML]
-#include "driver/FilterChannel.h"
+#include "driver/filter/FilterChannel.h"
 #include "settings/AppConfig.h"
 #include "settings/MacroConfig.h"
 #include "settings/RecordConfig.h"

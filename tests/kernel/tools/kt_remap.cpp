@@ -5,8 +5,8 @@
 // Prints "ready" once the capture list is sent, then "event PAGE USAGE PRESSED" and
 // "inject PAGE USAGE PRESSED RESULT" lines. SIGTERM or SIGINT end it the way the window
 // ends: the channel is destroyed (clearing the capture list), then every key is released.
-#include "driver/FilterChannel.h"
-#include "driver/VHidev.h"
+#include "driver/filter/FilterChannel.h"
+#include "driver/inject/VHidev.h"
 #include "hid/HidDiscovery.h"
 #include "hid/SysfsHidBackend.h"
 #include "settings/RecordConfig.h"

@@ -3,7 +3,7 @@
 // --assigned opens on F1's own assignment (the recorded group, played while held), --step
 // fills the add-step controls and selects a step.
 
-#include "driver/FilterChannel.h"
+#include "driver/filter/FilterChannel.h"
 #include "settings/AppConfig.h"
 #include "settings/MacroConfig.h"
 #include "ui/controls/ControlRegistration.h"

@@ -5,7 +5,7 @@
 
 #include "FrameworkFixture.h"
 
-#include "driver/FilterChannel.h"
+#include "driver/filter/FilterChannel.h"
 #include "settings/AppConfig.h"
 #include "settings/MacroConfig.h"
 #include "settings/MacroGroupFile.h"

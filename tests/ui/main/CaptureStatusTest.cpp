@@ -3,7 +3,7 @@
 #include "ui/main/CaptureStatus.h"
 
 #include "FakeFilterDaemon.h"
-#include "driver/FilterChannel.h"
+#include "driver/filter/FilterChannel.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // a fake keyboard: the two sides of the wire format agree.
 #include "CaptureDaemon.h"
 #include "FakeKeyboard.h"
-#include "driver/FilterChannel.h"
+#include "driver/filter/FilterChannel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "driver/IKeyInjector.h"
+#include "driver/inject/IKeyInjector.h"
 
 #include <chrono>
 #include <condition_variable>
