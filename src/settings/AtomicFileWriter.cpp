@@ -18,13 +18,7 @@ namespace {
 
 constexpr char kTemporaryMark[] = ".tmp-";
 
-std::atomic<AtomicFileWriter::Fault> injectedFault{AtomicFileWriter::Fault::None};
 std::atomic<unsigned> temporaryCounter{0};
-
-bool Injected(AtomicFileWriter::Fault step)
-{
-    return injectedFault.load(std::memory_order_relaxed) == step;
-}
 
 // Owns one descriptor; closes it on every path out.
 class FileDescriptor {
@@ -168,13 +162,8 @@ std::string ErrorText(int error)
 
 } // namespace
 
-void AtomicFileWriter::InjectFaultForTesting(Fault fault)
-{
-    injectedFault.store(fault, std::memory_order_relaxed);
-}
-
 bool AtomicFileWriter::Write(const std::string& path, std::string_view contents, std::string* reason,
-                             int newFileMode)
+                             int newFileMode) const
 {
     const std::string name = BaseName(path);
     if (name.empty() || name == "." || name == "..")
@@ -235,15 +224,15 @@ bool AtomicFileWriter::Write(const std::string& path, std::string_view contents,
             (void)::fchmod(file.Get(), static_cast<mode_t>(newFileMode) & 07777);
     }
 
-    if (Injected(Fault::Write) || !WriteAll(file.Get(), contents))
-        return discard("write failed: " + ErrorText(Injected(Fault::Write) ? EIO : errno));
-    if (Injected(Fault::Sync) || ::fsync(file.Get()) != 0)
-        return discard("flush to disk failed: " + ErrorText(Injected(Fault::Sync) ? EIO : errno));
+    if (Fails(Fault::Write) || !WriteAll(file.Get(), contents))
+        return discard("write failed: " + ErrorText(Fails(Fault::Write) ? EIO : errno));
+    if (Fails(Fault::Sync) || ::fsync(file.Get()) != 0)
+        return discard("flush to disk failed: " + ErrorText(Fails(Fault::Sync) ? EIO : errno));
     if (!file.Close())
         return discard("write failed: " + ErrorText(errno));
-    if (Injected(Fault::Rename)
+    if (Fails(Fault::Rename)
         || ::renameat(folder.Get(), temporaryName.c_str(), folder.Get(), name.c_str()) != 0)
-        return discard("cannot replace it: " + ErrorText(Injected(Fault::Rename) ? EIO : errno));
+        return discard("cannot replace it: " + ErrorText(Fails(Fault::Rename) ? EIO : errno));
 
     // Make the rename itself durable; the new contents are already safe, so a folder that
     // cannot be synced does not turn the save into a failure.

@@ -11,6 +11,14 @@ namespace settings {
 // file behind: readers see either the old file or the new one.
 class AtomicFileWriter {
 public:
+    // A step of Write that a writer can be made to fail at, so tests see what a failure
+    // there leaves behind.
+    enum class Fault { None, Write, Sync, Rename };
+
+    AtomicFileWriter() = default;
+    // Every Write of this writer fails at FAULT (None: only for real reasons).
+    explicit AtomicFileWriter(Fault fault) : fault_(fault) {}
+
     // True when PATH now holds CONTENTS. On false the previous file (if any) is untouched,
     // no temporary file is left behind and REASON (when given) says why, for example "it
     // is a symbolic link". Only a regular file is ever replaced: a symbolic link, FIFO or
@@ -21,12 +29,13 @@ public:
     // not negative, gives a new file those permissions instead of the umask's (the mode of a
     // broken file kept aside, whose fresh replacement it is). Temporary files that dead
     // processes left in the folder under this file's name are removed first.
-    static bool Write(const std::string& path, std::string_view contents, std::string* reason = nullptr,
-                      int newFileMode = -1);
+    bool Write(const std::string& path, std::string_view contents, std::string* reason = nullptr,
+               int newFileMode = -1) const;
 
-    // Test support: makes every following Write fail at the given step until reset to None.
-    enum class Fault { None, Write, Sync, Rename };
-    static void InjectFaultForTesting(Fault fault);
+private:
+    bool Fails(Fault step) const { return fault_ == step; }
+
+    Fault fault_ = Fault::None;
 };
 
 } // namespace settings

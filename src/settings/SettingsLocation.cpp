@@ -60,7 +60,7 @@ bool CopyWithoutReplacing(const std::string& source, const std::string& target, 
     if (!ReadSeed(source, contents, error))
         return false;
     const std::string temporary = target + ".seed-" + std::to_string(::getpid());
-    if (!AtomicFileWriter::Write(temporary, contents)) {
+    if (!AtomicFileWriter().Write(temporary, contents)) {
         error = std::string("cannot write ") + temporary;
         ::unlink(temporary.c_str());
         return false;

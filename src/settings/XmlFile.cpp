@@ -57,7 +57,7 @@ bool SaveXmlFile(const pugi::xml_document& doc, const std::string& path, std::st
     if (writer.text.size() > kMaxSettingsFileSize)
         why = "it would be larger than " + std::to_string(kMaxSettingsFileSize / (1024 * 1024))
             + " MiB, which the program cannot read back; the change is kept until the program ends";
-    else if (AtomicFileWriter::Write(path, writer.text, &why, newFileMode))
+    else if (AtomicFileWriter().Write(path, writer.text, &why, newFileMode))
         return true;
     // An empty path names no file (settings not loaded from anywhere): nothing on disk is
     // lost, so there is nothing to report.

@@ -224,7 +224,7 @@ bool Autostart::Enable(std::string& error) const
     }
     // The writer's own reason: errno after it is stale ("No such file or directory" for a FIFO).
     std::string why;
-    if (!settings::AtomicFileWriter::Write(path, text, &why)) {
+    if (!settings::AtomicFileWriter().Write(path, text, &why)) {
         error = "cannot write " + path + ": " + why;
         return false;
     }

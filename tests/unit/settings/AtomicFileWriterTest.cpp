@@ -45,21 +45,15 @@ int ExitStatusInChild(const std::function<int()>& body)
     return WEXITSTATUS(status);
 }
 
-class FaultGuard {
-public:
-    explicit FaultGuard(AtomicFileWriter::Fault fault) { AtomicFileWriter::InjectFaultForTesting(fault); }
-    ~FaultGuard() { AtomicFileWriter::InjectFaultForTesting(AtomicFileWriter::Fault::None); }
-};
-
 } // namespace
 
 TEST(AtomicFileWriter, ReplacesTheWholeFile)
 {
     TempFolder dir;
     dir.Write("f.xml", std::string(10000, 'x'));
-    ASSERT_TRUE(AtomicFileWriter::Write(dir.File("f.xml"), "short"));
+    ASSERT_TRUE(AtomicFileWriter().Write(dir.File("f.xml"), "short"));
     EXPECT_EQ(dir.Read("f.xml"), "short");
-    ASSERT_TRUE(AtomicFileWriter::Write(dir.File("g.xml"), ""));
+    ASSERT_TRUE(AtomicFileWriter().Write(dir.File("g.xml"), ""));
     EXPECT_EQ(dir.Read("g.xml"), "");
     EXPECT_EQ(Entries(dir), (std::vector<std::string>{"f.xml", "g.xml"}));
 }
@@ -69,7 +63,7 @@ TEST(AtomicFileWriter, KeepsThePermissionsOfTheReplacedFile)
     TempFolder dir;
     dir.Write("f.xml", "old");
     ASSERT_EQ(::chmod(dir.File("f.xml").c_str(), 0600), 0);
-    ASSERT_TRUE(AtomicFileWriter::Write(dir.File("f.xml"), "new"));
+    ASSERT_TRUE(AtomicFileWriter().Write(dir.File("f.xml"), "new"));
     struct stat st {};
     ASSERT_EQ(::stat(dir.File("f.xml").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -81,11 +75,9 @@ TEST(AtomicFileWriter, FailureAtAnyStepLeavesTheOldFileWhole)
                              AtomicFileWriter::Fault::Rename}) {
         TempFolder dir;
         dir.Write("f.xml", "previous contents");
-        {
-            FaultGuard guard(fault);
-            EXPECT_FALSE(AtomicFileWriter::Write(dir.File("f.xml"), "new contents"));
-            EXPECT_FALSE(AtomicFileWriter::Write(dir.File("fresh.xml"), "new contents"));
-        }
+        const AtomicFileWriter failing(fault);
+        EXPECT_FALSE(failing.Write(dir.File("f.xml"), "new contents"));
+        EXPECT_FALSE(failing.Write(dir.File("fresh.xml"), "new contents"));
         EXPECT_EQ(dir.Read("f.xml"), "previous contents");
         EXPECT_EQ(Entries(dir), std::vector<std::string>{"f.xml"}); // no temporary file left
     }
@@ -94,8 +86,8 @@ TEST(AtomicFileWriter, FailureAtAnyStepLeavesTheOldFileWhole)
 TEST(AtomicFileWriter, MissingFolderOrEmptyPathFails)
 {
     TempFolder dir;
-    EXPECT_FALSE(AtomicFileWriter::Write(dir.File("no/such/f.xml"), "x"));
-    EXPECT_FALSE(AtomicFileWriter::Write("", "x"));
+    EXPECT_FALSE(AtomicFileWriter().Write(dir.File("no/such/f.xml"), "x"));
+    EXPECT_FALSE(AtomicFileWriter().Write("", "x"));
 }
 
 // A real short write: the file size limit stops the write half-way, as a full disk would.
@@ -108,7 +100,7 @@ TEST(AtomicFileWriter, DiskFullMidWriteLeavesTheOldFileWhole)
         std::signal(SIGXFSZ, SIG_IGN);
         struct rlimit limit {4096, 4096};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        return AtomicFileWriter::Write(dir.File("f.xml"), std::string(100000, 'y')) ? 1 : 0;
+        return AtomicFileWriter().Write(dir.File("f.xml"), std::string(100000, 'y')) ? 1 : 0;
     });
     EXPECT_EQ(status, 0) << "the oversized write was reported as success";
     EXPECT_EQ(dir.Read("f.xml"), "previous contents");
@@ -122,7 +114,7 @@ TEST(AtomicFileWriter, ReadOnlyFolderFails)
     TempFolder dir;
     dir.Write("f.xml", "previous contents");
     ASSERT_EQ(::chmod(dir.Path().c_str(), 0500), 0);
-    EXPECT_FALSE(AtomicFileWriter::Write(dir.File("f.xml"), "new"));
+    EXPECT_FALSE(AtomicFileWriter().Write(dir.File("f.xml"), "new"));
     ::chmod(dir.Path().c_str(), 0700);
     EXPECT_EQ(dir.Read("f.xml"), "previous contents");
 }
@@ -138,7 +130,7 @@ TEST(AtomicFileWriter, FileWithoutWritePermissionIsNotReplaced)
     const int status = ExitStatusInChild([&] {
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
             return 2;
-        return AtomicFileWriter::Write(dir.File("f.xml"), "new") ? 1 : 0;
+        return AtomicFileWriter().Write(dir.File("f.xml"), "new") ? 1 : 0;
     });
     EXPECT_EQ(status, 0) << "1: the read-only file was replaced, 2: could not drop privileges";
     EXPECT_EQ(dir.Read("f.xml"), "previous contents");
@@ -168,7 +160,7 @@ TEST(AtomicFileWriter, NeverWritesThroughLinksOrOntoSpecialFiles)
         c.plant();
         const auto typeBefore = std::filesystem::symlink_status(dir.File("f.xml")).type();
         std::string reason;
-        EXPECT_FALSE(AtomicFileWriter::Write(dir.File("f.xml"), "new", &reason)) << c.what;
+        EXPECT_FALSE(AtomicFileWriter().Write(dir.File("f.xml"), "new", &reason)) << c.what;
         EXPECT_FALSE(reason.empty()) << c.what;
         EXPECT_EQ(std::filesystem::symlink_status(dir.File("f.xml")).type(), typeBefore) << c.what;
         EXPECT_EQ(dir.Read("elsewhere/target"), "someone else's file") << c.what;
@@ -208,7 +200,7 @@ TEST(AtomicFileWriter, NextSaveRemovesOnlyItsOwnTemporariesOfDeadProcesses)
     for (const Case& c : cases)
         dir.Write(c.name, std::string(64, 'x'));
 
-    ASSERT_TRUE(AtomicFileWriter::Write(dir.File("macro.xml"), "new"));
+    ASSERT_TRUE(AtomicFileWriter().Write(dir.File("macro.xml"), "new"));
     for (const Case& c : cases)
         EXPECT_EQ(dir.Exists(c.name), !c.removed) << c.name;
     EXPECT_EQ(dir.Read("macro.xml"), "new");
@@ -224,9 +216,9 @@ TEST(AtomicFileWriter, SaveByRootKeepsTheOwner)
     dir.Write("f.xml", "old");
     ASSERT_EQ(::chown(dir.File("f.xml").c_str(), 65534, 65534), 0);
     ASSERT_EQ(::chmod(dir.File("f.xml").c_str(), 0640), 0);
-    ASSERT_TRUE(AtomicFileWriter::Write(dir.File("f.xml"), "new"));
+    ASSERT_TRUE(AtomicFileWriter().Write(dir.File("f.xml"), "new"));
     ASSERT_EQ(::chown(dir.Path().c_str(), 65534, 65534), 0);
-    ASSERT_TRUE(AtomicFileWriter::Write(dir.File("fresh.xml"), "fresh"));
+    ASSERT_TRUE(AtomicFileWriter().Write(dir.File("fresh.xml"), "fresh"));
     for (const char* name : {"f.xml", "fresh.xml"}) {
         struct stat st {};
         ASSERT_EQ(::stat(dir.File(name).c_str(), &st), 0);
@@ -241,7 +233,7 @@ TEST(AtomicFileWriter, SaveByRootKeepsTheOwner)
     const int status = ExitStatusInChild([&] {
         if (::setgid(65534) != 0 || ::setuid(65534) != 0)
             return 2;
-        return AtomicFileWriter::Write(dir.File("f.xml"), "by the user") ? 0 : 1;
+        return AtomicFileWriter().Write(dir.File("f.xml"), "by the user") ? 0 : 1;
     });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(dir.Read("f.xml"), "by the user");
@@ -262,7 +254,7 @@ TEST(AtomicFileWriter, FileOfAnotherUserIsNotReplaced)
         if (::setgid(other) != 0 || ::setuid(other) != 0)
             return 2;
         std::string reason;
-        if (AtomicFileWriter::Write(dir.File("f.xml"), "new", &reason))
+        if (AtomicFileWriter().Write(dir.File("f.xml"), "new", &reason))
             return 1;
         return reason == "it belongs to another user" ? 0 : 3;
     });
@@ -282,12 +274,24 @@ TEST(AtomicFileWriter, SettingsSaveReportsTheFailureAndKeepsMemoryAndFile)
     const std::string effectsBefore = dir.Read("ledeffect.xml");
     const std::string recordsBefore = dir.Read("record.xml");
 
-    FaultGuard guard(AtomicFileWriter::Fault::Write);
-    effects.Entry(0)->brightness = 3;
-    EXPECT_FALSE(effects.SetCurrent(0));
-    EXPECT_FALSE(records.Clear());
-    EXPECT_EQ(effects.Entry(-1)->brightness, 3);
-    EXPECT_TRUE(records.Records().empty());
+    // The disk is full for the saves (the file size limit, in a child so it stays there).
+    const int wrong = ExitStatusInChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit {0, 0};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        effects.Entry(0)->brightness = 3;
+        int status = 0;
+        if (effects.SetCurrent(0))
+            status |= 1;
+        if (records.Clear())
+            status |= 2;
+        if (effects.Entry(-1)->brightness != 3)
+            status |= 4;
+        if (!records.Records().empty())
+            status |= 8;
+        return status;
+    });
+    EXPECT_EQ(wrong, 0) << "1, 2: a failed save reported as success; 4, 8: the change lost in memory";
     EXPECT_EQ(dir.Read("ledeffect.xml"), effectsBefore);
     EXPECT_EQ(dir.Read("record.xml"), recordsBefore);
 }
