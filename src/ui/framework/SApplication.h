@@ -19,8 +19,12 @@
 #include <QString>
 #include <memory>
 #include <pugixml.hpp>
+#include <utility>
 #include <vector>
 
+class IMenuChooser;
+class IMessageBoxAnswerer;
+class IModalDriver;
 class SHostWnd;
 class SSkinObj;
 class STranslatorMgr;
@@ -114,6 +118,17 @@ public:
     // The translation of `source` (the source itself without manager or entry).
     QString Tr(const QString& source, const QString& context = QString()) const;
 
+    // ---- modal answers -------------------------------------------------------------------
+    // Message boxes, popup menus and modal dialogs wait for the person unless an answerer is
+    // set here; tests and scripted runs set their own. Not owned: each must outlive its use
+    // or be taken back with null. Each setter returns the one it replaces.
+    IMessageBoxAnswerer* SetMessageBoxAnswerer(IMessageBoxAnswerer* answerer) { return std::exchange(messageBoxAnswerer_, answerer); }
+    IMessageBoxAnswerer* GetMessageBoxAnswerer() const { return messageBoxAnswerer_; }
+    IMenuChooser* SetMenuChooser(IMenuChooser* chooser) { return std::exchange(menuChooser_, chooser); }
+    IMenuChooser* GetMenuChooser() const { return menuChooser_; }
+    IModalDriver* SetModalDriver(IModalDriver* driver) { return std::exchange(modalDriver_, driver); }
+    IModalDriver* GetModalDriver() const { return modalDriver_; }
+
     // ---- message loop ----------------------------------------------------------------
     // Runs until `mainWnd` is destroyed (or Quit); returns the loop's result.
     int Run(SHostWnd* mainWnd);
@@ -128,4 +143,7 @@ private:
     SResourceSet resources_;
     STheme theme_;
     STranslatorMgr* translator_ = nullptr;
+    IMessageBoxAnswerer* messageBoxAnswerer_ = nullptr;
+    IMenuChooser* menuChooser_ = nullptr;
+    IModalDriver* modalDriver_ = nullptr;
 };

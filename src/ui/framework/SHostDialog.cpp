@@ -1,14 +1,8 @@
 #include "ui/framework/SHostDialog.h"
 
-#include <QPointer>
+#include "ui/framework/SApplication.h"
 
-namespace {
-std::function<void(SHostDialog*)>& ModalHook()
-{
-    static std::function<void(SHostDialog*)> hook;
-    return hook;
-}
-} // namespace
+#include <QPointer>
 
 SHostDialog::SHostDialog(const QString& layoutKey)
     : SHostWnd(layoutKey)
@@ -19,11 +13,6 @@ SHostDialog::~SHostDialog()
 {
     if (loop_)
         loop_->exit(0);
-}
-
-void SHostDialog::SetModalHook(std::function<void(SHostDialog*)> hook)
-{
-    ModalHook() = std::move(hook);
 }
 
 int SHostDialog::DoModal(QWidget* parent)
@@ -51,8 +40,9 @@ int SHostDialog::DoModal(QWidget* parent)
         CenterWindow(parent);
         show();
         SetForegroundWindow();
-        if (auto hook = ModalHook())
-            hook(this);
+        SApplication* app = SApplication::Instance();
+        if (IModalDriver* driver = app ? app->GetModalDriver() : nullptr)
+            driver->OnModalShown(*this);
     }
     if (!ended_ && guard) {
         QEventLoop loop;

@@ -11,12 +11,6 @@
 
 namespace {
 
-SMenuBase::Responder& MenuResponder()
-{
-    static SMenuBase::Responder responder;
-    return responder;
-}
-
 void Populate(QMenu* menu, const std::vector<SMenuItemInfo>& items, int iconSize)
 {
     SApplication* app = SApplication::Instance();
@@ -46,11 +40,6 @@ void Populate(QMenu* menu, const std::vector<SMenuItemInfo>& items, int iconSize
 }
 
 } // namespace
-
-void SMenuBase::SetResponder(Responder responder)
-{
-    MenuResponder() = std::move(responder);
-}
 
 bool SMenuBase::LoadMenu(const QString& key)
 {
@@ -120,8 +109,9 @@ void SMenuBase::ParseItems(pugi::xml_node parent, std::vector<SMenuItemInfo>& ou
 int SMenuBase::TrackPopupMenu(UINT flags, int x, int y, SHostWnd* owner, int scale)
 {
     int chosen = 0;
-    if (MenuResponder()) {
-        chosen = MenuResponder()(items_);
+    SApplication* app = SApplication::Instance();
+    if (IMenuChooser* chooser = app ? app->GetMenuChooser() : nullptr) {
+        chosen = chooser->ChooseMenuItem(items_);
     } else {
         QMenu menu(owner);
         menu.setAttribute(Qt::WA_TranslucentBackground, false);

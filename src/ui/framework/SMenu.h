@@ -21,6 +21,14 @@ struct SMenuItemInfo {
     std::vector<SMenuItemInfo> children;
 };
 
+// Chooses from popup menus in place of the person (tests, scripted runs); handed to the
+// application with SApplication::SetMenuChooser. Returns the id to pick, 0 for none.
+class IMenuChooser {
+public:
+    virtual ~IMenuChooser() = default;
+    virtual int ChooseMenuItem(const std::vector<SMenuItemInfo>& items) = 0;
+};
+
 // Popup menus from menu resources. Plain menus (SMENU:) have the root <menu> with
 // <item id="1" icon="img:...">Text</item>, <sep/> and nested <item text="..."> for
 // submenus; extended menus (SMENUEX:) have the root <menuRoot> (or <menuItem>) with
@@ -40,12 +48,9 @@ public:
     // Shows the menu with its top-left corner at the screen point (x, y). With
     // TPM_RETURNCMD the chosen id is returned; otherwise the id is posted to `owner`
     // as WM_COMMAND (high word 0) and the result is 1 when an item was chosen.
-    // `scale` is the size in percent.
+    // `scale` is the size in percent. The application's menu chooser, when it has one,
+    // chooses in place of the person and no menu is shown.
     int TrackPopupMenu(UINT flags, int x, int y, SHostWnd* owner, int scale = 100);
-
-    // Chooses instead of a person while set: returns the id to pick (0: none).
-    using Responder = std::function<int(const std::vector<SMenuItemInfo>& items)>;
-    static void SetResponder(Responder responder);
 
 protected:
     virtual bool AcceptsRoot(const char* rootName) const = 0;

@@ -21,12 +21,6 @@ const char* const kBuiltinLayout = R"(
   </root>
 </layout>)";
 
-SMessageBoxResponder& Responder()
-{
-    static SMessageBoxResponder responder;
-    return responder;
-}
-
 class SMessageBoxDlg : public SHostDialog {
 public:
     SMessageBoxDlg(const QString& text, const QString& caption, UINT type)
@@ -156,17 +150,12 @@ private:
 
 } // namespace
 
-void SetMessageBoxResponder(SMessageBoxResponder responder)
-{
-    Responder() = std::move(responder);
-}
-
 int SMessageBox(QWidget* owner, const QString& text, const QString& caption, UINT type)
 {
-    if (Responder())
-        return Responder()(text, caption, type);
-    SMessageBoxDlg dialog(text, caption, type);
     SApplication* app = SApplication::Instance();
+    if (IMessageBoxAnswerer* answerer = app ? app->GetMessageBoxAnswerer() : nullptr)
+        return answerer->AnswerMessageBox(owner, text, caption, type);
+    SMessageBoxDlg dialog(text, caption, type);
     if (!app || !app->HasResource(QStringLiteral("LAYOUT"), QStringLiteral("SYS_XML_MSGBOX"))) {
         pugi::xml_document doc;
         doc.load_string(kBuiltinLayout);

@@ -93,12 +93,6 @@ QString AskForFile(QWidget* parent, bool save, const QString& title, const QStri
     return dialog.selectedFiles().constFirst();
 }
 
-MacroRecordDlg::FileResponder& FileResponderSlot()
-{
-    static MacroRecordDlg::FileResponder responder;
-    return responder;
-}
-
 // The index of the entry named NAME in LIST, or kNoEntry (which no list reaches).
 constexpr std::uint32_t kNoEntry = std::uint32_t(-1);
 template <class List>
@@ -161,11 +155,6 @@ MacroRecordDlg::~MacroRecordDlg()
         library_.Restore(before_);
     // The monitor runs for the main window again.
     filter_.StartMonitor();
-}
-
-void MacroRecordDlg::SetFileResponder(FileResponder responder)
-{
-    FileResponderSlot() = std::move(responder);
 }
 
 void MacroRecordDlg::SetAssignment(const KeyRecord* record)
@@ -932,12 +921,16 @@ void MacroRecordDlg::OnMacroGroupClicked(int index, const QString&)
         ShowHint(QString());
 }
 
+QString MacroRecordDlg::ChooseFile(bool save, const QString& title, const QString& suggested)
+{
+    if (fileChooser_)
+        return fileChooser_->ChooseFile(save, title, suggested);
+    return AskForFile(this, save, title, suggested, Tr(QStringLiteral("Macro files (*.xml)")));
+}
+
 void MacroRecordDlg::ImportGroups()
 {
-    const FileResponder& responder = FileResponderSlot();
-    const QString path = responder ? responder(false)
-                                   : AskForFile(this, false, Tr(QStringLiteral("Import macro")), QString(),
-                                                Tr(QStringLiteral("Macro files (*.xml)")));
+    const QString path = ChooseFile(false, Tr(QStringLiteral("Import macro")), QString());
     if (path.isEmpty())
         return;
     std::vector<MacroGroup> groups;
@@ -977,11 +970,8 @@ void MacroRecordDlg::ExportGroup()
                     Tr(QStringLiteral("Export macro")), MB_OK | MB_ICONINFORMATION);
         return;
     }
-    const FileResponder& responder = FileResponderSlot();
-    const QString path = responder ? responder(true)
-                                   : AskForFile(this, true, Tr(QStringLiteral("Export macro")),
-                                                QString::fromStdString(group->Name()) + QStringLiteral(".xml"),
-                                                Tr(QStringLiteral("Macro files (*.xml)")));
+    const QString path = ChooseFile(true, Tr(QStringLiteral("Export macro")),
+                                    QString::fromStdString(group->Name()) + QStringLiteral(".xml"));
     if (path.isEmpty())
         return;
     // Import lists .xml files only: an export is always one.

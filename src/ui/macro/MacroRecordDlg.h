@@ -78,10 +78,17 @@ public:
     // Whether the dialog keeps the keyboard's keys from its own controls now.
     bool BlocksKeys() const { return blockKeys_; }
 
-    // Tests answer the import and export file dialogs with it: called with true for a file to
-    // save, false for one to open; an empty path cancels. Empty function: the real dialogs.
-    using FileResponder = std::function<QString(bool save)>;
-    static void SetFileResponder(FileResponder responder);
+    // Picks the file an export writes (save true) or an import reads (save false) in place of
+    // the person; an empty path cancels. TITLE is the file dialog's, SUGGESTED the name it
+    // offers (empty: none).
+    class IFileChooser {
+    public:
+        virtual ~IFileChooser() = default;
+        virtual QString ChooseFile(bool save, const QString& title, const QString& suggested) = 0;
+    };
+    // Null (the default): the person picks in the file dialog. Not owned; it must outlive the
+    // dialog or be taken back with null.
+    void SetFileChooser(IFileChooser* chooser) { fileChooser_ = chooser; }
 
     // The filter channel's listener, on its monitor thread: posts the event and consumes it.
     int OnFilterKey(std::uint8_t page, std::uint16_t usage, bool pressed);
@@ -127,6 +134,7 @@ private:
     void OnRecordToggled();
     void ImportGroups();
     void ExportGroup();
+    QString ChooseFile(bool save, const QString& title, const QString& suggested);
     void StartCapture();
     void StopCapture();
     void SetCapturing(bool on);
@@ -164,6 +172,7 @@ private:
     std::optional<KeyRecord> assignment_;
     const RecordConfig* records_ = nullptr;
     CaptureCheck captureCheck_;
+    IFileChooser* fileChooser_ = nullptr;
     std::vector<GroupEdit> groupEdits_;
     bool unchanged_ = false;
     bool ended_ = false;

@@ -1,4 +1,5 @@
 #include "ControlsFixture.h"
+#include "ScriptedModals.h"
 
 #include "ui/controls/ControlRegistration.h"
 #include "ui/controls/CShellNotifyHwnd2.h"
@@ -87,7 +88,6 @@ private slots:
     }
     void cleanup()
     {
-        SMenuBase::SetResponder(nullptr);
         fx_.reset();
     }
 
@@ -367,7 +367,7 @@ private slots:
         // A host that takes the click keeps the control out of it, whatever its answer; the
         // same holds for the right click, which then opens no menu.
         QStringList shown;
-        SMenuBase::SetResponder([&](const std::vector<SMenuItemInfo>& items) {
+        ScriptedMenus person([&](const std::vector<SMenuItemInfo>& items) {
             for (const SMenuItemInfo& item : items)
                 shown << item.text;
             return 7;

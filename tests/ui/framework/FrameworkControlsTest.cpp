@@ -2,6 +2,7 @@
 // the tray facility.
 
 #include "FrameworkFixture.h"
+#include "ScriptedModals.h"
 
 #include "ui/framework/SButton.h"
 #include "ui/framework/SCheckBox.h"
@@ -474,15 +475,22 @@ private slots:
 
     void messageBoxesReturnTheClosingButton()
     {
-        // The responder answers without a window.
+        // The application's answerer answers without a window: no dialog runs.
         QString seen;
-        SetMessageBoxResponder([&](const QString& text, const QString& caption, UINT type) {
-            seen = caption + "|" + text + "|" + QString::number(type);
-            return IDCANCEL;
-        });
-        QCOMPARE(SMessageBox(nullptr, "Please insert USB device!", "Warning", MB_OK), IDCANCEL);
-        QCOMPARE(seen, QString("Warning|Please insert USB device!|0"));
-        SetMessageBoxResponder(nullptr);
+        {
+            int dialogsShown = 0;
+            ScriptedDialogs person([&](SHostDialog* dlg) {
+                ++dialogsShown;
+                dlg->EndDialog(IDOK);
+            });
+            ScriptedMessageBoxes answers([&](const QString& text, const QString& caption, UINT type) {
+                seen = caption + "|" + text + "|" + QString::number(type);
+                return IDCANCEL;
+            });
+            QCOMPARE(SMessageBox(nullptr, "Please insert USB device!", "Warning", MB_OK), IDCANCEL);
+            QCOMPARE(seen, QString("Warning|Please insert USB device!|0"));
+            QCOMPARE(dialogsShown, 0);
+        }
 
         struct Case {
             UINT type;
@@ -504,10 +512,11 @@ private slots:
         };
         auto host = MakeHost(kControls);
         host->show();
+        ScriptedDialogs person;
         for (const Case& c : cases) {
             QStringList visible;
             QString body;
-            SHostDialog::SetModalHook([&](SHostDialog* dlg) {
+            person.Set([&](SHostDialog* dlg) {
                 for (const char* name : {"button1st", "button2nd", "button3rd"})
                     if (SWindow* b = dlg->FindChildByName(name); b && b->IsVisible())
                         visible << b->GetWindowText();
@@ -527,7 +536,6 @@ private slots:
             QCOMPARE(body, QString("All settings will be restored"));
             QCOMPARE(visible.size(), (c.type & 0xF) == MB_OK ? 1 : 2);
         }
-        SHostDialog::SetModalHook(nullptr);
     }
 
     void menusReportTheirItemsAsCommands()
@@ -573,7 +581,7 @@ private slots:
         auto* owner = new Owner;
         auto host = MakeHost(kControls, owner);
         std::vector<int> offered;
-        SMenuBase::SetResponder([&](const std::vector<SMenuItemInfo>& items) {
+        ScriptedMenus person([&](const std::vector<SMenuItemInfo>& items) {
             for (const auto& i : items)
                 offered.push_back(i.id);
             return 6;
@@ -585,11 +593,10 @@ private slots:
         QCOMPARE(HIWORD(owner->commands[0]), 0u);
         QCOMPARE(offered, (std::vector<int>{1, 7, 0, 6}));
         QCOMPARE(plain.TrackPopupMenu(TPM_RETURNCMD, 0, 0, owner), 6);
-        SMenuBase::SetResponder([](const std::vector<SMenuItemInfo>&) { return 0; });
+        person.Set([](const std::vector<SMenuItemInfo>&) { return 0; });
         QCOMPARE(plain.TrackPopupMenu(TPM_LEFTALIGN, 0, 0, owner), 0);
         QCoreApplication::processEvents();
         QCOMPARE(owner->commands.size(), size_t(1));
-        SMenuBase::SetResponder(nullptr);
     }
 
     void skinsDrawTheRequestedState()

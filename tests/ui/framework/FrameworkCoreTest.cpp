@@ -2,6 +2,7 @@
 // positions, events, translations, host-window messages, modal dialogs, timeline.
 
 #include "FrameworkFixture.h"
+#include "ScriptedModals.h"
 
 #include "ui/framework/SAttr.h"
 #include "ui/framework/SButton.h"
@@ -615,8 +616,8 @@ private slots:
 
     void modalDialogsReturnTheirResult()
     {
-        // A hook that clicks the dialog's button; the button's command ends the dialog.
-        SHostDialog::SetModalHook([](SHostDialog* dlg) {
+        // A driver that clicks the dialog's button; the button's command ends the dialog.
+        ScriptedDialogs person([](SHostDialog* dlg) {
             auto* ok = dlg->FindChildByName2<SButton>("button1st");
             QVERIFY(ok);
             QTest::mouseClick(ok, Qt::LeftButton, {}, QPoint(5, 5));
@@ -647,12 +648,12 @@ private slots:
             QVERIFY(!dlg.IsWindow());
         }
         // WM_CLOSE while running: IDCANCEL.
-        SHostDialog::SetModalHook([](SHostDialog* dlg) { dlg->PostMessage(WM_CLOSE); });
+        person.Set([](SHostDialog* dlg) { dlg->PostMessage(WM_CLOSE); });
         {
             EndsOnCommand dlg;
             QCOMPARE(dlg.DoModal(), IDCANCEL);
         }
-        SHostDialog::SetModalHook(nullptr);
+        person.Set({});
         // Ending the dialog during WM_INITDIALOG returns without a modal loop.
         class EndsAtInit : public SHostDialog {
         public:
@@ -775,12 +776,11 @@ private slots:
     {
         fx.reset();
         SApplication bare;
-        SHostDialog::SetModalHook([](SHostDialog* dlg) {
+        ScriptedDialogs person([](SHostDialog* dlg) {
             QCOMPARE(dlg->FindChildByName("msgtext")->GetWindowText(), QString("Please insert USB device!"));
             QTest::mouseClick(dlg->FindChildByName("button2nd"), Qt::LeftButton, {}, QPoint(5, 5));
         });
         QCOMPARE(SMessageBox(nullptr, "Please insert USB device!", "Warning", MB_OKCANCEL), IDCANCEL);
-        SHostDialog::SetModalHook(nullptr);
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include "FakeFilterDaemon.h"
 #include "MacroFixture.h"
+#include "ScriptedModals.h"
 
 #include "settings/KeyRecord.h"
 #include "settings/RecordConfig.h"
@@ -77,14 +78,13 @@ class KeyAssignmentTest : public QObject {
         int Click(int usage, const std::function<void(SHostDialog*)>& drive)
         {
             bool sawEditKey = false;
-            SHostDialog::SetModalHook([&](SHostDialog* d) {
+            ScriptedDialogs person([&](SHostDialog* d) {
                 sawEditKey = editKeys.size() == 1 && keyDialog == d;
                 drive(d);
             });
             CoordButton b;
             picture->GetButton(usage, &b);
             const int result = assignment->Run(*picture, nullptr, usage, b.name);
-            SHostDialog::SetModalHook({});
             if (!sawEditKey || !editKeys.empty() || keyDialog)
                 return -100;
             return result;
@@ -275,7 +275,7 @@ private slots:
         Rig rig;
         rig.library.type = 0; // no macro groups exist
         QString said;
-        SetMessageBoxResponder([&](const QString& text, const QString&, UINT) {
+        ScriptedMessageBoxes answers([&](const QString& text, const QString&, UINT) {
             said = text;
             return IDOK;
         });
@@ -283,7 +283,6 @@ private slots:
             Rig::Press(d, "btnOK"); // refused: the dialog stays open
             Rig::Press(d, "btnCancel");
         }), 2);
-        SetMessageBoxResponder(nullptr);
         QVERIFY(said.contains(QStringLiteral("Choose the macro group")));
         QVERIFY(rig.records.Records().empty());
         QCOMPARE(rig.Button(kF1).checked, 0);

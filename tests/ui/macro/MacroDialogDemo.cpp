@@ -91,15 +91,22 @@ int main(int argc, char** argv)
         records.Upsert(other);
         dialog.SetRecords(&records);
     }
-    if (args.contains(QStringLiteral("--step"))) {
-        SHostDialog::SetModalHook([](SHostDialog* d) {
-            if (auto* steps = d->FindChildByName2<SMCListView>(QStringLiteral("key_info")))
+    // Fills the add-step controls once the dialog shows, and leaves it to run.
+    class FillStep : public IModalDriver {
+    public:
+        void OnModalShown(SHostDialog& d) override
+        {
+            if (auto* steps = d.FindChildByName2<SMCListView>(QStringLiteral("key_info")))
                 steps->SetSel(4);
-            if (auto* key = d->FindChildByName2<SComboBox>(QStringLiteral("cmb_step_key")))
+            if (auto* key = d.FindChildByName2<SComboBox>(QStringLiteral("cmb_step_key")))
                 key->SetWindowText(QStringLiteral("Left Shift"));
-            if (auto* state = d->FindChildByName2<SComboBox>(QStringLiteral("cmb_step_state")))
+            if (auto* state = d.FindChildByName2<SComboBox>(QStringLiteral("cmb_step_state")))
                 state->SetCurSel(0);
-        });
-    }
-    return dialog.DoModal() >= 0 ? 0 : 1;
+        }
+    } fillStep;
+    if (args.contains(QStringLiteral("--step")))
+        app.SetModalDriver(&fillStep);
+    const int result = dialog.DoModal();
+    app.SetModalDriver(nullptr);
+    return result >= 0 ? 0 : 1;
 }

@@ -18,6 +18,7 @@
 #include "ui/macro/MacroRecordDlg.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 #include <string>
@@ -39,6 +40,18 @@ struct MacroApp : FrameworkFixture {
     }
 };
 
+// Answers the dialog's import and export with one path, as the person would in the file
+// dialog (empty: cancelled), and notes what each asked.
+struct ChosenFile : MacroRecordDlg::IFileChooser {
+    QString path;
+    QStringList asked; // "save|suggested" or "open|suggested"
+    QString ChooseFile(bool save, const QString&, const QString& suggested) override
+    {
+        asked << (save ? QStringLiteral("save|") : QStringLiteral("open|")) + suggested;
+        return path;
+    }
+};
+
 // One dialog with its own library file and a channel whose socket nobody serves (unless a
 // test starts a daemon on it).
 struct DialogRig {
@@ -48,6 +61,7 @@ struct DialogRig {
     std::string socketPath;
     std::unique_ptr<HidUsbFilter::FilterChannel> channel;
     MacroRecordDlg::EditKeys keys{{0x3A, QStringLiteral("F1")}};
+    ChosenFile chosenFile; // the file dialogs of the dialog Open makes
     std::unique_ptr<MacroRecordDlg> dialog;
 
     DialogRig()
@@ -73,6 +87,7 @@ struct DialogRig {
     MacroRecordDlg& Open()
     {
         dialog = std::make_unique<MacroRecordDlg>(*channel, library, keys, config);
+        dialog->SetFileChooser(&chosenFile);
         dialog->Create();
         dialog->SendMessage(WM_INITDIALOG);
         return *dialog;

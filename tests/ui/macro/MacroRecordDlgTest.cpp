@@ -4,6 +4,7 @@
 
 #include "FakeFilterDaemon.h"
 #include "MacroFixture.h"
+#include "ScriptedModals.h"
 
 #include "ui/framework/SComboBox.h"
 #include "ui/framework/SListView.h"
@@ -36,12 +37,12 @@ LPARAM KeyParam(bool pressed, std::int64_t timeUs)
 class MacroRecordDlgTest : public QObject {
     Q_OBJECT
     MacroApp app;
+    ScriptedMessageBoxes boxes; // OK to every box a test does not answer itself
 
 private slots:
     void initTestCase()
     {
         QVERIFY(app.ok);
-        SetMessageBoxResponder([](const QString&, const QString&, UINT) { return IDOK; });
     }
 
     void layoutHasEveryControlAndLoadsCleanly()
@@ -124,13 +125,15 @@ private slots:
         rig.AddGroup("one", 1);
         rig.AddGroup("two", 1);
         auto* dlg = new MacroRecordDlg(*rig.channel, rig.library, rig.keys, rig.config);
-        SHostDialog::SetModalHook([&](SHostDialog* d) {
-            // OK takes the group list's selection as the chosen group.
-            d->FindChildByName2<SListView>(QStringLiteral("macro_group"))->SetSel(1);
-            d->FindChildByName2<SWindow>(button)->FireCommand();
-        });
-        const int code = dlg->DoModal();
-        SHostDialog::SetModalHook({});
+        int code = 0;
+        {
+            ScriptedDialogs person([&](SHostDialog* d) {
+                // OK takes the group list's selection as the chosen group.
+                d->FindChildByName2<SListView>(QStringLiteral("macro_group"))->SetSel(1);
+                d->FindChildByName2<SWindow>(button)->FireCommand();
+            });
+            code = dlg->DoModal();
+        }
         QCOMPARE(code, result);
         QCOMPARE(rig.library.group, button == u"btnOK" ? 1 : 0);
         delete dlg;
@@ -453,11 +456,11 @@ private slots:
         DialogRig rig;
         rig.AddGroup("Greeting \"hi\" & <bye>", 4);
         rig.Open();
-        const QString file = rig.dir.filePath(QStringLiteral("export.xml"));
-        MacroRecordDlg::SetFileResponder([&](bool) { return file; });
+        rig.chosenFile.path = rig.dir.filePath(QStringLiteral("export.xml"));
         rig.Click("groupExport");
         rig.Click("groupImport");
-        MacroRecordDlg::SetFileResponder({});
+        // The export offers the group's name as the file's.
+        QCOMPARE(rig.chosenFile.asked, (QStringList{"save|Greeting \"hi\" & <bye>.xml", "open|"}));
         QCOMPARE(rig.library.GroupCount(), 2);
         const MacroGroup* a = rig.library.Group(0);
         const MacroGroup* b = rig.library.Group(1);
@@ -486,26 +489,24 @@ private slots:
         rig.AddGroup("mine", 2);
         rig.library.Save();
         rig.Open();
-        MacroRecordDlg::SetFileResponder([&](bool) { return rig.LibraryPath(); });
+        rig.chosenFile.path = rig.LibraryPath();
         rig.Click("groupImport");
         QCOMPARE(rig.library.GroupCount(), 2);
         QCOMPARE(rig.library.Group(1)->ItemCount(), 2);
 
         const QString bare = rig.dir.filePath(QStringLiteral("out"));
-        MacroRecordDlg::SetFileResponder([&](bool) { return bare; });
+        rig.chosenFile.path = bare;
         rig.Click("groupExport");
         QVERIFY(QFile::exists(bare + QStringLiteral(".xml")));
         QVERIFY(!QFile::exists(bare));
 
         QString shown;
-        SetMessageBoxResponder([&](const QString& text, const QString&, UINT) {
+        ScriptedMessageBoxes answers([&](const QString& text, const QString&, UINT) {
             shown = text;
             return IDOK;
         });
-        MacroRecordDlg::SetFileResponder([&](bool) { return rig.dir.filePath(QStringLiteral("no/such/folder/x.xml")); });
+        rig.chosenFile.path = rig.dir.filePath(QStringLiteral("no/such/folder/x.xml"));
         rig.Click("groupExport");
-        MacroRecordDlg::SetFileResponder({});
-        SetMessageBoxResponder([](const QString&, const QString&, UINT) { return IDOK; });
         QVERIFY(shown.startsWith(QStringLiteral("The macro could not be written to this file.\n")));
         QVERIFY(shown.size() > 50); // the system's reason follows
     }
@@ -551,14 +552,12 @@ private slots:
         out.write(contents);
         out.close();
         QString shown;
-        SetMessageBoxResponder([&](const QString& text, const QString&, UINT) {
+        ScriptedMessageBoxes answers([&](const QString& text, const QString&, UINT) {
             shown = text;
             return IDOK;
         });
-        MacroRecordDlg::SetFileResponder([&](bool) { return file; });
+        rig.chosenFile.path = file;
         rig.Click("groupImport");
-        MacroRecordDlg::SetFileResponder({});
-        SetMessageBoxResponder([](const QString&, const QString&, UINT) { return IDOK; });
         QCOMPARE(shown, message);
         QCOMPARE(rig.library.GroupCount(), 1);
         QCOMPARE(rig.SavedFile(), before);

@@ -4,6 +4,7 @@
 // the user chose and nothing else.
 #include "FakeFilterDaemon.h"
 #include "MainWindowFixture.h"
+#include "ScriptedModals.h"
 
 #include "app/LanguageSwitcher.h"
 #include "settings/AppConfig.h"
@@ -82,8 +83,6 @@ struct PictureRig {
             daemon = std::make_unique<FakeFilterDaemon>(fixture->FilePath("no-daemon.sock"));
         window = &fixture->Start();
     }
-    ~PictureRig() { SHostDialog::SetModalHook({}); }
-
     void WriteLibrary(const char* xml)
     {
         QFile f(QString::fromStdString(fixture->FilePath("macro.xml")));
@@ -101,7 +100,7 @@ struct PictureRig {
     bool ClickKey(int usage, const std::function<void(MacroRecordDlg&)>& drive)
     {
         bool opened = false;
-        SHostDialog::SetModalHook([&](SHostDialog* d) {
+        ScriptedDialogs person([&](SHostDialog* d) {
             opened = true;
             auto* dialog = dynamic_cast<MacroRecordDlg*>(d);
             QVERIFY(dialog);
@@ -117,7 +116,6 @@ struct PictureRig {
         const QPoint centre((b.rect.left + b.rect.right) / 2, (b.rect.top + b.rect.bottom) / 2);
         QTest::mousePress(&Picture(), Qt::LeftButton, Qt::NoModifier, centre);
         QTest::mouseRelease(&Picture(), Qt::LeftButton, Qt::NoModifier, centre);
-        SHostDialog::SetModalHook({});
         return opened;
     }
 

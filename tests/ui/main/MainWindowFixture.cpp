@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "ScriptedModals.h"
 
 #include "settings/AppConfig.h"
 #include "settings/LedEffectConfig.h"
@@ -9,7 +10,6 @@
 #include "ui/controls/ControlRegistration.h"
 #include "ui/controls/ProgramIds.h"
 #include "ui/framework/SApplication.h"
-#include "ui/framework/SMessageBox.h"
 #include "ui/framework/SResProviderFiles.h"
 #include "ui/framework/STranslatorMgr.h"
 
@@ -94,7 +94,7 @@ MainWindowFixture::MainWindowFixture(Options opts) : options(std::move(opts))
     if (!options.keyboardPresent)
         backend->Unplug();
 
-    SetMessageBoxResponder([this](const QString& text, const QString& caption, UINT) {
+    boxes_ = std::make_unique<ScriptedMessageBoxes>([this](const QString& text, const QString& caption, UINT) {
         messageBoxes.push_back({text, caption});
         return options.messageBoxAnswer;
     });
@@ -105,7 +105,7 @@ MainWindowFixture::~MainWindowFixture()
     if (window && window->IsWindow())
         window->DestroyWindow();
     window.reset();
-    SetMessageBoxResponder(nullptr);
+    boxes_.reset();
     backend->Keyboard().SetReportLog(nullptr);
     AppConfig::Instance().wrapper.clear();
     AppConfig::Instance().folder.clear();

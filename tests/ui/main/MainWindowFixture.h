@@ -20,6 +20,7 @@
 #include <vector>
 
 class SApplication;
+class ScriptedMessageBoxes;
 class STranslatorMgr;
 
 // Counts what the window asks of the key action engine.
@@ -83,6 +84,7 @@ public:
     std::vector<MessageBoxCall> messageBoxes;
 
 private:
+    std::unique_ptr<ScriptedMessageBoxes> boxes_; // answers as options.messageBoxAnswer says
     std::mutex reportMutex_;
     QStringList reports_;
 };

@@ -3,6 +3,7 @@
 // firmware text and menu item, the factory restore and the language buttons.
 #include "MainWindowFixture.h"
 #include "FakeFilterDaemon.h"
+#include "ScriptedModals.h"
 
 #include "app/LanguageSwitcher.h"
 #include "hid/HidPath.h"
@@ -511,14 +512,15 @@ void MainWindowTest::hideToTrayAndMenus()
 
     // The "more" menu offers the firmware item and exit; exit closes the window.
     std::vector<int> offered;
-    SMenuBase::SetResponder([&offered](const std::vector<SMenuItemInfo>& items) {
-        for (const SMenuItemInfo& item : items)
-            if (item.id)
-                offered.push_back(item.id);
-        return CMainDlg::kCommandExit;
-    });
-    Command(w, "btn_more");
-    SMenuBase::SetResponder(nullptr);
+    {
+        ScriptedMenus person([&offered](const std::vector<SMenuItemInfo>& items) {
+            for (const SMenuItemInfo& item : items)
+                if (item.id)
+                    offered.push_back(item.id);
+            return CMainDlg::kCommandExit;
+        });
+        Command(w, "btn_more");
+    }
     QVERIFY(std::find(offered.begin(), offered.end(), CMainDlg::kCommandFirmware) != offered.end());
     QTRY_VERIFY(!w.IsWindow());
 }
@@ -699,20 +701,21 @@ void MainWindowTest::moreMenuSwitchesStartAtLogin()
     CMainDlg& w = f.Start();
     // Each time the menu opens, the item shows whether the entry is there; choosing it switches.
     std::vector<bool> shownChecked;
-    SMenuBase::SetResponder([&shownChecked](const std::vector<SMenuItemInfo>& items) {
-        for (const SMenuItemInfo& item : items)
-            if (item.id == CMainDlg::kCommandAutostart && item.checkable)
-                shownChecked.push_back(item.checked);
-        return CMainDlg::kCommandAutostart;
-    });
-    Command(w, "btn_more");
-    QTRY_VERIFY(QFile::exists(entry));
-    QFile file(entry);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QVERIFY(file.readAll().contains(" -hid\n"));
-    Command(w, "btn_more");
-    QTRY_VERIFY(!QFile::exists(entry));
-    SMenuBase::SetResponder(nullptr);
+    {
+        ScriptedMenus person([&shownChecked](const std::vector<SMenuItemInfo>& items) {
+            for (const SMenuItemInfo& item : items)
+                if (item.id == CMainDlg::kCommandAutostart && item.checkable)
+                    shownChecked.push_back(item.checked);
+            return CMainDlg::kCommandAutostart;
+        });
+        Command(w, "btn_more");
+        QTRY_VERIFY(QFile::exists(entry));
+        QFile file(entry);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains(" -hid\n"));
+        Command(w, "btn_more");
+        QTRY_VERIFY(!QFile::exists(entry));
+    }
     QCOMPARE(shownChecked, (std::vector<bool>{false, true}));
 
     if (before.isNull())
