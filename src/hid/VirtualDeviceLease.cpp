@@ -3,7 +3,6 @@
 #include "shared/VirtualDevicePacket.h"
 #include "shared/VirtualDeviceSocket.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -19,8 +18,6 @@ namespace {
 // vhidev answers at once; this only bounds a daemon that hangs.
 constexpr int kAnswerTimeMs = 2000;
 
-std::atomic<VirtualDeviceLease::Answer> lastAnswer{VirtualDeviceLease::Answer::NoDaemon};
-
 } // namespace
 
 std::string VirtualDeviceLease::SocketPath()
@@ -29,9 +26,10 @@ std::string VirtualDeviceLease::SocketPath()
     return env && *env ? std::string(env) : std::string(vdevlease::kDefaultSocketPath);
 }
 
-VirtualDeviceLease::Answer VirtualDeviceLease::LastAnswer()
+VirtualDeviceLease::Answer VirtualDeviceLease::LatestAnswer() const
 {
-    return lastAnswer.load();
+    std::lock_guard g(lock_);
+    return answer_;
 }
 
 int VirtualDeviceLease::Connect(Answer& answer)
@@ -57,7 +55,6 @@ int VirtualDeviceLease::Connect(Answer& answer)
     }
     if (got == 1 && reply == vdevlease::kAccepted) {
         answer = Answer::Accepted;
-        lastAnswer = answer;
         return fd;
     }
     ::close(fd);
@@ -70,7 +67,6 @@ int VirtualDeviceLease::Connect(Answer& answer)
     } else {
         errno = ENOENT; // no vhidev there, or one that answers nothing
     }
-    lastAnswer = answer;
     return -1;
 }
 
@@ -79,7 +75,7 @@ std::shared_ptr<VirtualDeviceLease> VirtualDeviceLease::Take(const HidCollection
     const int fd = Connect(answer);
     if (fd < 0)
         return nullptr;
-    return std::shared_ptr<VirtualDeviceLease>(new VirtualDeviceLease(fd, record));
+    return std::shared_ptr<VirtualDeviceLease>(new VirtualDeviceLease(fd, answer, record));
 }
 
 std::shared_ptr<VirtualDeviceLease> VirtualDeviceLease::TakeOrWait(const HidCollectionRecord& record, Answer& answer)
@@ -88,13 +84,14 @@ std::shared_ptr<VirtualDeviceLease> VirtualDeviceLease::TakeOrWait(const HidColl
     if (fd < 0 && answer == Answer::NoDaemon)
         return nullptr;
     const int error = errno;
-    auto lease = std::shared_ptr<VirtualDeviceLease>(new VirtualDeviceLease(fd, record));
+    auto lease = std::shared_ptr<VirtualDeviceLease>(new VirtualDeviceLease(fd, answer, record));
     errno = error;
     return lease;
 }
 
-VirtualDeviceLease::VirtualDeviceLease(int fd, HidCollectionRecord record)
+VirtualDeviceLease::VirtualDeviceLease(int fd, Answer answer, HidCollectionRecord record)
     : fd_(fd)
+    , answer_(answer)
     , record_(std::move(record))
 {
 }
@@ -165,8 +162,7 @@ long VirtualDeviceLease::Write(const uint8_t* buffer, size_t length)
     // says why.
     if (fd_ >= 0)
         ::close(fd_);
-    Answer answer;
-    fd_ = Connect(answer);
+    fd_ = Connect(answer_);
     if (fd_ >= 0 && SendAll(buffer, length))
         return static_cast<long>(length);
     const int error = errno;

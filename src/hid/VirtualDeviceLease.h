@@ -27,8 +27,6 @@ public:
     static std::shared_ptr<VirtualDeviceLease> TakeOrWait(const HidCollectionRecord& record, Answer& answer);
     // The socket: $KBCOMPANION_VHIDEV_SOCKET, or /run/kbcompanion/vhidev.sock.
     static std::string SocketPath();
-    // The answer of the process's latest attempt (NoDaemon before any), for what the user is told.
-    static Answer LastAnswer();
 
     ~VirtualDeviceLease() override;
     VirtualDeviceLease(const VirtualDeviceLease&) = delete;
@@ -42,14 +40,19 @@ public:
     // A 64-byte packet (0x05, report id, payload); anything else is refused with EINVAL.
     long Write(const uint8_t* buffer, size_t length) override;
 
+    // vhidev's answer to this writer's latest attempt at the lease (taking it, or a write
+    // taking it again), for what the user is told.
+    Answer LatestAnswer() const;
+
 private:
-    VirtualDeviceLease(int fd, HidCollectionRecord record);
+    VirtualDeviceLease(int fd, Answer answer, HidCollectionRecord record);
     // A connection holding the lease, or -1 with ANSWER.
     static int Connect(Answer& answer);
     bool SendAll(const uint8_t* buffer, size_t length);
 
     mutable std::mutex lock_;
     int fd_ = -1;
+    Answer answer_;
     HidCollectionRecord record_;
 };
 

@@ -174,9 +174,12 @@ Check VirtualDeviceCheck(hid::HidBackend& backend)
             r.caps.usagePage != hid::kVirtualDeviceUsagePage || r.caps.usage != hid::kVirtualDeviceUsage)
             continue;
         // On the system this asks vhidev for its writer lease (and lets it go at once).
-        const bool opened = backend.Open(r.path, 0x40000000u) != nullptr;
+        const auto connection = backend.Open(r.path, 0x40000000u);
+        const bool opened = connection != nullptr;
         const int error = errno;
-        const auto answer = hid::VirtualDeviceLease::LastAnswer();
+        // Without a vhidev to ask, the node itself was opened (or not).
+        const auto* lease = dynamic_cast<const hid::VirtualDeviceLease*>(connection.get());
+        const auto answer = lease ? lease->LatestAnswer() : hid::VirtualDeviceLease::Answer::NoDaemon;
         if (!opened || (answer != hid::VirtualDeviceLease::Answer::Accepted &&
                         answer != hid::VirtualDeviceLease::Answer::NoDaemon)) {
             if (answer == hid::VirtualDeviceLease::Answer::Busy)

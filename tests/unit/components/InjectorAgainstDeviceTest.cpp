@@ -168,11 +168,13 @@ TEST_F(LeaseInjectorFixture, ABusyLeaseIsTakenByTheNextWriteOnceFree)
     ASSERT_TRUE(other);
     VHidev injector;
     ASSERT_TRUE(Ensure(injector));
-    EXPECT_EQ(hid::VirtualDeviceLease::LastAnswer(), hid::VirtualDeviceLease::Answer::Busy);
+    const auto* lease = dynamic_cast<const hid::VirtualDeviceLease*>(injector.Handle().Connection());
+    ASSERT_TRUE(lease);
+    EXPECT_EQ(lease->LatestAnswer(), hid::VirtualDeviceLease::Answer::Busy);
     EXPECT_EQ(injector.PressUsage(0x07, 0x04, true), 0);
     other.reset();
     EXPECT_EQ(injector.PressUsage(0x07, 0x05, true), 1);
-    EXPECT_EQ(hid::VirtualDeviceLease::LastAnswer(), hid::VirtualDeviceLease::Answer::Accepted);
+    EXPECT_EQ(lease->LatestAnswer(), hid::VirtualDeviceLease::Answer::Accepted);
     ASSERT_TRUE(vhidev_.Eventually([&] { return vhidev_.Inputs().size() == 1; }));
     // The state kept while refused goes along: A and B down.
     EXPECT_EQ(Report(vhidev_.Inputs()[0]), Padded({0x01, 0x00, 0x30}, 34));

@@ -79,7 +79,6 @@ TEST_F(LeaseFixture, OneHolderAtATimeAndOnlyItsPacketsCount)
     EXPECT_EQ(answer, VirtualDeviceLease::Answer::Accepted);
     EXPECT_FALSE(VirtualDeviceLease::Take({}, answer));
     EXPECT_EQ(answer, VirtualDeviceLease::Answer::Busy);
-    EXPECT_EQ(VirtualDeviceLease::LastAnswer(), VirtualDeviceLease::Answer::Busy);
 
     const auto press = Packet(1, 0x10);
     EXPECT_EQ(holder->Write(press.data(), press.size()), 64);
