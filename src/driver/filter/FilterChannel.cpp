@@ -144,7 +144,8 @@ void FilterChannel::StopMonitor() {
     {
         // Cancel the event request itself, so the stop does not depend on who takes the signal.
         std::lock_guard lock(monitorRequestMutex_);
-        if (monitorConnection_ && monitorRequest_) monitorConnection_->Cancel(*monitorRequest_);
+        if (monitorConnection_)
+            for (auto& request : monitorRequests_) monitorConnection_->Cancel(*request);
     }
     monitor_.Join();
 }
@@ -193,32 +194,43 @@ void FilterChannel::WaitForChange(uint64_t seen, int maxMs) {
         changed_.wait_for(lock, std::chrono::milliseconds(maxMs), changed);
 }
 
-void FilterChannel::PublishMonitorRequest(std::shared_ptr<FilterConnection> connection,
-                                          std::shared_ptr<FilterConnection::Request> request) {
+void FilterChannel::PublishMonitorRequests(std::shared_ptr<FilterConnection> connection,
+                                           const EventRequests& requests) {
     std::lock_guard lock(monitorRequestMutex_);
     monitorConnection_ = std::move(connection);
-    monitorRequest_ = std::move(request);
+    monitorRequests_ = requests;
 }
 
 void FilterChannel::MonitorMain() {
     // Where the other side would poll every 10 ms, this thread blocks until something it
     // waits for changes: a listener, a handle, or a stop. While it waits for an event it reads
     // the connection itself, so a key reaches the listeners on the thread that received it.
+    //
+    // Two event requests stay on the wire, answered oldest first: when one brings a key, the
+    // other is already there for the next, so the daemon never waits for a round trip, and the
+    // request that replaces the answered one goes out only after the listeners have run, off
+    // the key's way (on one processor, sending it first would hand the processor to the
+    // daemon before the key is injected).
     constexpr int kPauseMs = 10;
+    constexpr size_t kRequestsOnTheWire = 2;
     const FilterConnection* deliveredOn = nullptr; // the connection the held keys came on
-    std::shared_ptr<FilterConnection> requestOn;   // the connection REQUEST is pending on
-    std::shared_ptr<FilterConnection::Request> request;
-    auto issue = [&](const std::shared_ptr<FilterConnection>& io) {
-        // Room for the event's time: daemons that carry it fill it in, older ones send 4 bytes.
-        request = io->Issue(wire::kCodeWaitEvent, nullptr, 0, wire::kTimedKeyEventBytes);
-        requestOn = request ? io : nullptr;
-        PublishMonitorRequest(requestOn, request);
+    std::shared_ptr<FilterConnection> requestOn;   // the connection PENDING is on
+    EventRequests pending;                         // oldest first
+    auto fill = [&](const std::shared_ptr<FilterConnection>& io) {
+        while (pending.size() < kRequestsOnTheWire) {
+            // Room for the event's time: daemons that carry it fill it in, older ones send 4 bytes.
+            auto request = io->Issue(wire::kCodeWaitEvent, nullptr, 0, wire::kTimedKeyEventBytes);
+            if (!request) break;
+            pending.push_back(std::move(request));
+        }
+        requestOn = pending.empty() ? nullptr : io;
+        PublishMonitorRequests(requestOn, pending);
     };
     auto drop = [&] {
-        if (request) requestOn->Cancel(*request);
-        request.reset();
+        for (auto& request : pending) requestOn->Cancel(*request);
+        pending.clear();
         requestOn.reset();
-        PublishMonitorRequest(nullptr, nullptr);
+        PublishMonitorRequests(nullptr, pending);
     };
     while (monitor_.IsCurrent()) {
         uint64_t seen = Generation();
@@ -233,13 +245,13 @@ void FilterChannel::MonitorMain() {
             std::lock_guard lock(listenerLock_);
             anyListener = !listeners_.empty();
         }
-        if (request && (requestOn != io || !anyListener)) drop();
+        if (!pending.empty() && (requestOn != io || !anyListener)) drop();
         if (!anyListener || !io) {
             WaitForChange(seen, -1);
             continue;
         }
-        if (!request) issue(io);
-        if (!request) { // the connection is gone: nothing will come until it is reopened
+        if (pending.size() < kRequestsOnTheWire) fill(io);
+        if (pending.empty()) { // the connection is gone: nothing will come until it is reopened
             ReleaseHeldKeys();
             deliveredOn = nullptr;
             TellStateListener();
@@ -248,16 +260,19 @@ void FilterChannel::MonitorMain() {
         }
         device_.ioStop.Reset();
         // A stop signalled just before the reset is seen here, since the id is cleared first.
-        auto waited = monitor_.IsCurrent() ? io->Wait(*request, device_.ioStop) : FilterConnection::WaitResult::Stopped;
+        auto waited =
+            monitor_.IsCurrent() ? io->Wait(*pending.front(), device_.ioStop) : FilterConnection::WaitResult::Stopped;
         if (waited == FilterConnection::WaitResult::Stopped) {
             drop();
             WaitForChange(seen, kPauseMs);
             continue;
         }
-        auto answered = std::move(request);
-        drop();
+        auto answered = std::move(pending.front());
+        pending.pop_front();
+        PublishMonitorRequests(requestOn, pending);
         auto outcome = answered->GetOutcome();
         if (outcome == FilterConnection::Request::Outcome::Lost) {
+            drop();
             ReleaseHeldKeys();
             deliveredOn = nullptr;
             TellStateListener();
@@ -272,9 +287,8 @@ void FilterChannel::MonitorMain() {
             WaitForChange(seen, kPauseMs); // refused or cancelled: not an event
             continue;
         }
-        // The next request goes out before the listeners run, so the daemon can hand over the
-        // next key while they work instead of waiting for a round trip.
-        if (monitor_.IsCurrent()) issue(io);
+        // Should the second request not have gone out, one goes now, before the listeners run.
+        if (pending.empty() && monitor_.IsCurrent()) fill(io);
         Dispatch(event);
     }
     // A stopped monitor delivers nothing more, releases included.

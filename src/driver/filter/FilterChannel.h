@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <functional>
 #include <cstdint>
+#include <deque>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -91,9 +92,9 @@ public:
 private:
     std::shared_ptr<driver::FilterConnection> Io() const;
     void MonitorMain();
-    // Makes the monitor's pending event request known to StopMonitor, which cancels it.
-    void PublishMonitorRequest(std::shared_ptr<driver::FilterConnection> connection,
-                               std::shared_ptr<driver::FilterConnection::Request> request);
+    using EventRequests = std::deque<std::shared_ptr<driver::FilterConnection::Request>>;
+    // Makes the monitor's pending event requests known to StopMonitor, which cancels them.
+    void PublishMonitorRequests(std::shared_ptr<driver::FilterConnection> connection, const EventRequests& requests);
     void Dispatch(const filterwire::KeyEvent& event);
     // Sends the listeners a release for every key still down; on the monitor thread.
     void ReleaseHeldKeys();
@@ -126,7 +127,7 @@ private:
 
     std::mutex monitorRequestMutex_;
     std::shared_ptr<driver::FilterConnection> monitorConnection_;
-    std::shared_ptr<driver::FilterConnection::Request> monitorRequest_;
+    EventRequests monitorRequests_;
 };
 
 template <class T>

@@ -23,6 +23,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Event requests the monitor keeps on the wire while it has a listener.
+constexpr size_t kOnTheWire = 2;
+
 std::string SocketPath(const char* name) {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     std::string folder = runtime && *runtime ? runtime : "/tmp";
@@ -107,22 +110,24 @@ TEST_F(FilterChannelTest, OpensThreeHandlesAndSendsTheRequestsAtTheirMoments) {
         EXPECT_EQ(daemon.HelloAccessWords(), (std::vector<uint32_t>{kAccessRead, kAccessWrite, kAccessReadWrite}));
 
         ASSERT_TRUE(channel.StartMonitor());
-        ASSERT_TRUE(daemon.WaitUntil([&] { return daemon.PendingEventRequests() == 1; }));
+        ASSERT_TRUE(daemon.WaitUntil([&] { return daemon.PendingEventRequests() == kOnTheWire; }));
         channel.SendZeroWord();
-        std::vector<uint32_t> codes = {kCodeResetEvents, kCodeBeginMonitor, kCodeWaitEvent, kCodeZeroWord};
+        std::vector<uint32_t> codes = {kCodeResetEvents, kCodeBeginMonitor, kCodeWaitEvent, kCodeWaitEvent,
+                                       kCodeZeroWord};
         EXPECT_EQ(daemon.Codes(), codes);
         auto requests = daemon.Requests();
         for (auto& r : requests) EXPECT_EQ(r.access, kAccessReadWrite) << "every request goes on the io handle";
-        EXPECT_EQ(requests[3].payload, (std::vector<uint8_t>{0, 0, 0, 0}));
+        EXPECT_EQ(requests[4].payload, (std::vector<uint8_t>{0, 0, 0, 0}));
         EXPECT_EQ(requests[2].header.outputLength, kTimedKeyEventBytes);
+        EXPECT_EQ(requests[3].header.outputLength, kTimedKeyEventBytes);
         daemon.ClearLog();
     }
-    // Destruction: the pending event request is cancelled, then the list cleared with 256 zeros.
+    // Destruction: the pending event requests are cancelled, then the list cleared with 256 zeros.
     auto requests = daemon.Requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].header.code, kCodeSetCaptureList);
     EXPECT_EQ(requests[0].payload, std::vector<uint8_t>(256, 0));
-    EXPECT_EQ(daemon.CancelledSeqs().size(), 1u);
+    EXPECT_EQ(daemon.CancelledSeqs().size(), kOnTheWire);
     EXPECT_TRUE(daemon.WaitUntil([&] { return daemon.OpenConnections() == 0; }));
 }
 
@@ -214,7 +219,7 @@ TEST_F(FilterChannelTest, TheMonitorReadsItsOwnConnectionAndAsksForTheNextEventB
     channel.OpenDevice();
     const int threadsBefore = ThreadCount();
     ASSERT_TRUE(channel.StartMonitor());
-    ASSERT_TRUE(daemon.WaitUntil([&] { return daemon.PendingEventRequests() == 1; }));
+    ASSERT_TRUE(daemon.WaitUntil([&] { return daemon.PendingEventRequests() == kOnTheWire; }));
     EXPECT_EQ(ThreadCount(), threadsBefore + 1);
 
     daemon.SendEvent({0x0004, 0x07, true});
@@ -222,7 +227,8 @@ TEST_F(FilterChannelTest, TheMonitorReadsItsOwnConnectionAndAsksForTheNextEventB
         std::unique_lock lock(mutex);
         ASSERT_TRUE(changed.wait_for(lock, 5s, [&] { return inside; }));
     }
-    // The listener is still busy with A, and the next request is already pending.
+    // The listener is still busy with A, and the second request is pending; the one that
+    // replaces A's goes out only after the listener.
     EXPECT_TRUE(daemon.WaitUntil([&] { return daemon.PendingEventRequests() == 1; }));
     daemon.SendEvent({0x0005, 0x07, true}); // completes that request rather than waiting in a queue
     EXPECT_EQ(daemon.PendingEventRequests(), 0u);
@@ -277,7 +283,7 @@ TEST_F(FilterChannelTest, WithoutListenersTheMonitorSendsNoEventRequest) {
     EXPECT_EQ(daemon.PendingEventRequests(), 0u);
     Listener a(1);
     channel.Subscribe(&a, &Listener::OnKey); // wakes the idle monitor
-    EXPECT_TRUE(daemon.WaitUntil([&] { return daemon.PendingEventRequests() == 1; }));
+    EXPECT_TRUE(daemon.WaitUntil([&] { return daemon.PendingEventRequests() == kOnTheWire; }));
 }
 
 TEST_F(FilterChannelTest, ArrivalReopensTheHandlesWhileTheSameMonitorThreadKeepsRunning) {
@@ -292,7 +298,7 @@ TEST_F(FilterChannelTest, ArrivalReopensTheHandlesWhileTheSameMonitorThreadKeeps
     std::thread::id monitorThread = Listener::lastThread;
 
     channel.OpenDevice(); // as on a device arrival
-    ASSERT_TRUE(daemon.WaitUntil([&] { return daemon.OpenConnections() == 3 && daemon.PendingEventRequests() == 1; }));
+    ASSERT_TRUE(daemon.WaitUntil([&] { return daemon.OpenConnections() == 3 && daemon.PendingEventRequests() == kOnTheWire; }));
     daemon.SendEvent({0x0005, 0x07, true});
     ASSERT_TRUE(Eventually([] { return Listener::Seen().size() == 3; }));
     // A came on the closed connection: it is released before anything of the new one.
@@ -310,18 +316,18 @@ TEST_F(FilterChannelTest, StopDuringAPendingEventRequestCancelsItAndALateComplet
     for (int round = 0; round < 20; ++round) {
         daemon.SetCompleteCancelledRequests(round % 2 == 1); // a daemon that races the cancel
         ASSERT_TRUE(channel.StartMonitor());
-        ASSERT_TRUE(daemon.WaitUntil([&] { return daemon.PendingEventRequests() == 1; }));
+        ASSERT_TRUE(daemon.WaitUntil([&] { return daemon.PendingEventRequests() == kOnTheWire; }));
         channel.StopMonitor();
         EXPECT_FALSE(channel.IsMonitorRunning());
         ASSERT_TRUE(daemon.WaitUntil([&] { return daemon.PendingEventRequests() == 0; }));
     }
-    EXPECT_EQ(daemon.CancelledSeqs().size(), 20u);
+    EXPECT_EQ(daemon.CancelledSeqs().size(), 20u * kOnTheWire);
     // The late completions (usage 0xFF) reached nobody.
     EXPECT_TRUE(Listener::Seen().empty());
 
     daemon.SetCompleteCancelledRequests(false);
     ASSERT_TRUE(channel.StartMonitor());
-    ASSERT_TRUE(daemon.WaitUntil([&] { return daemon.PendingEventRequests() == 1; }));
+    ASSERT_TRUE(daemon.WaitUntil([&] { return daemon.PendingEventRequests() == kOnTheWire; }));
     daemon.SendEvent({0x0006, 0x07, true});
     ASSERT_TRUE(Eventually([] { return Listener::Seen().size() == 1; }));
     EXPECT_EQ(Listener::Seen()[0].second, 0x80070006u);
@@ -334,15 +340,16 @@ TEST_F(FilterChannelTest, StartMonitorOnARunningMonitorRestartsIt) {
     channel.Subscribe(&a, &Listener::OnKey);
     channel.OpenDevice();
     ASSERT_TRUE(channel.StartMonitor());
-    ASSERT_TRUE(daemon.WaitUntil([&] { return daemon.PendingEventRequests() == 1; }));
+    ASSERT_TRUE(daemon.WaitUntil([&] { return daemon.PendingEventRequests() == kOnTheWire; }));
     ASSERT_TRUE(channel.StartMonitor()); // as when the recorder hands the channel back
-    ASSERT_TRUE(daemon.WaitUntil([&] { return daemon.Codes().size() == 6; }));
-    // The old event request was cancelled before the new start's requests; one is pending.
-    EXPECT_EQ(daemon.Codes(), (std::vector<uint32_t>{kCodeResetEvents, kCodeBeginMonitor, kCodeWaitEvent,
-                                                     kCodeResetEvents, kCodeBeginMonitor, kCodeWaitEvent}));
+    ASSERT_TRUE(daemon.WaitUntil([&] { return daemon.Codes().size() == 8; }));
+    // The old event requests were cancelled before the new start's requests; two are pending.
+    EXPECT_EQ(daemon.Codes(),
+              (std::vector<uint32_t>{kCodeResetEvents, kCodeBeginMonitor, kCodeWaitEvent, kCodeWaitEvent,
+                                     kCodeResetEvents, kCodeBeginMonitor, kCodeWaitEvent, kCodeWaitEvent}));
     auto requests = daemon.Requests();
-    EXPECT_EQ(daemon.CancelledSeqs(), (std::vector<uint32_t>{requests[2].header.seq}));
-    EXPECT_EQ(daemon.PendingEventRequests(), 1u);
+    EXPECT_EQ(daemon.CancelledSeqs(), (std::vector<uint32_t>{requests[2].header.seq, requests[3].header.seq}));
+    EXPECT_EQ(daemon.PendingEventRequests(), kOnTheWire);
     daemon.SendEvent({0x0004, 0x07, true});
     ASSERT_TRUE(Eventually([] { return Listener::Seen().size() == 1; }));
     std::this_thread::sleep_for(20ms);
@@ -368,7 +375,7 @@ TEST_F(FilterChannelTest, DaemonGoingAwayLeavesTheMonitorBlockedUntilReopened) {
     channel.Subscribe(&a, &Listener::OnKey);
     channel.OpenDevice();
     ASSERT_TRUE(channel.StartMonitor());
-    ASSERT_TRUE(daemon.WaitUntil([&] { return daemon.PendingEventRequests() == 1; }));
+    ASSERT_TRUE(daemon.WaitUntil([&] { return daemon.PendingEventRequests() == kOnTheWire; }));
     daemon.DropConnections();
     std::this_thread::sleep_for(30ms);
     ASSERT_TRUE(WaitUntilOtherThreadsSleep());
@@ -381,7 +388,7 @@ TEST_F(FilterChannelTest, DaemonGoingAwayLeavesTheMonitorBlockedUntilReopened) {
     EXPECT_TRUE(daemon.Requests().empty());
 
     channel.OpenDevice();
-    ASSERT_TRUE(daemon.WaitUntil([&] { return daemon.PendingEventRequests() == 1; }));
+    ASSERT_TRUE(daemon.WaitUntil([&] { return daemon.PendingEventRequests() == kOnTheWire; }));
     daemon.SendEvent({0x0007, 0x07, false});
     EXPECT_TRUE(Eventually([] { return Listener::Seen().size() == 1; }));
 }
