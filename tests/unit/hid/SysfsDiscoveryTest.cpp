@@ -1,7 +1,6 @@
 #include "hid/HidDevice.h"
 #include "hid/HidDiscovery.h"
 #include "hid/HidTrace.h"
-#include "hid/simulated/StartUpBackend.h"
 #include "hid/SysfsHidBackend.h"
 #include "TraceCapture.h"
 
@@ -218,26 +217,4 @@ TEST(UdevDeviceChanges, GivesAWatchableDescriptorAndNeverBlocks)
         GTEST_SKIP() << "no uevent netlink socket in this environment";
     EXPECT_GE(source->Descriptor(), 0);
     EXPECT_TRUE(source->ReadChanges().empty()); // nothing waiting: returns at once
-}
-
-TEST(StartUpBackend, SimulatesOnlyWhenTheConfiguredKeyboardIsAbsent)
-{
-    const hid::KeyboardIdentity present{0x1209, 1, 1, 3};
-    const hid::KeyboardIdentity absent{0x1209, 7, 1, 3};
-    auto isSimulated = [](const std::shared_ptr<hid::HidBackend>& backend) {
-        return dynamic_cast<hid::SysfsHidBackend*>(backend.get()) == nullptr;
-    };
-    using hid::BackendChoice;
-    EXPECT_FALSE(isSimulated(hid::StartUpBackend(present, BackendChoice::Automatic, kTree, "/nonexistent")));
-    EXPECT_TRUE(isSimulated(hid::StartUpBackend(absent, BackendChoice::Automatic, kTree, "/nonexistent")));
-    EXPECT_TRUE(isSimulated(hid::StartUpBackend(present, BackendChoice::Automatic, "/nonexistent", "/nonexistent")));
-    EXPECT_FALSE(isSimulated(hid::StartUpBackend(absent, BackendChoice::System, kTree, "/nonexistent")));
-    EXPECT_TRUE(isSimulated(hid::StartUpBackend(present, BackendChoice::Simulated, kTree, "/nonexistent")));
-
-    // The simulated keyboard comes with the virtual device, so start-up needs no install.
-    auto simulated = hid::StartUpBackend(absent, BackendChoice::Automatic, "/nonexistent", "/nonexistent");
-    hid::SetTraceStream(nullptr);
-    hid::HidHandle handle;
-    EXPECT_TRUE(hid::FindVirtualDevice(*simulated, &handle));
-    hid::SetTraceStream(stdout);
 }

@@ -55,8 +55,8 @@ make_tree; echo '    hid::InstallHidBackend(backend);' >> "$tmp/t/src/driver/fil
 expect "the driver installs a process-wide backend" 1
 make_tree; echo '    hid::SysfsHidBackend backend("/sys", "/dev");' >> "$tmp/t/src/driver/filter/FilterChannel.cpp"
 expect "the driver makes the system backend" 1
-make_tree; echo '    auto backend = hid::StartUpBackend(keyboard, hid::BackendChoice::System);' >> "$tmp/t/src/ui/main/CMainDlg.cpp"
-expect "the window makes the start-up backend" 1
+make_tree; echo '    auto backend = std::make_shared<hid::SimulatedHidBackend>(options);' >> "$tmp/t/src/ui/main/CMainDlg.cpp"
+expect "the window makes the simulated backend" 1
 make_tree; printf '    // not hid::SysfsHidBackend backend("/sys", "/dev")\nvoid Use(const hid::SysfsHidBackend& backend);\n' \
     >> "$tmp/t/src/driver/filter/FilterChannel.cpp"
 expect "a comment and a reference make no backend" 0
