@@ -51,6 +51,8 @@ public:
 
     HidCaps Caps() const;
     HidHandle Handle() const;
+    // Where this device finds and opens collections.
+    HidBackend& Backend() const { return *backend_; }
 
 private:
     HidHandle Snapshot() const;

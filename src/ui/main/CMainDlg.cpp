@@ -71,8 +71,7 @@ CMainDlg::CMainDlg(SettingsRefs settings, std::shared_ptr<hid::HidBackend> backe
     : SHostWnd(QStringLiteral("LAYOUT:XML_MAINWND"))
     , settings_(settings)
     , injector_(injector)
-    , backend_(std::move(backend))
-    , hid(backend_)
+    , hid(std::move(backend))
     , filter(std::move(filterSocket))
     , keyboard_(hid)
     , lighting_(settings.effects, settings.sideModes, keyboard_)
@@ -234,7 +233,7 @@ bool CMainDlg::OpenKeyboard()
 {
     const AppConfig& app = settings_.app;
     platform::NamedLock lock("HidDevice::Open");
-    hid::HidInterfaceList list = hid::FindHidInterfaces(*backend_, app.vid, 1, &app.pid, app.interface, app.subdevice);
+    hid::HidInterfaceList list = hid::FindHidInterfaces(hid.Backend(), app.vid, 1, &app.pid, app.interface, app.subdevice);
     if (!list.empty())
         hid.Open(list.front().path, hid::HidDevice::kReadWriteShared);
     hid::FreeHidInterfaceList(list);
@@ -253,7 +252,7 @@ void CMainDlg::OnInitDialog()
     if (changeSource_)
         deviceWatch_.Start(std::move(changeSource_), onChange);
     else
-        deviceWatch_.Start(*backend_, onChange);
+        deviceWatch_.Start(hid.Backend(), onChange);
 
     LookUpControls();
     keyboard_.MarkCommandTime();

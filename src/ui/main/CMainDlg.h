@@ -132,7 +132,6 @@ private:
 
     SettingsRefs settings_;
     IKeyInjector& injector_;
-    std::shared_ptr<hid::HidBackend> backend_;
     // Fields in the window's own order: connection, the key being edited, controls, filter, ...
     hid::HidDevice hid;
     std::map<int, QString> editKeys;
