@@ -76,6 +76,7 @@ MainWindowFixture::MainWindowFixture(Options opts) : options(std::move(opts))
     config.interface = 1;
     config.subdevice = 3;
     config.wrapper.clear();
+    previousConfigFolder_ = config.folder;
     config.folder = Folder();
     if (!options.configXml.empty()) {
         config.vid = config.pid = 0;
@@ -108,7 +109,7 @@ MainWindowFixture::~MainWindowFixture()
     boxes_.reset();
     backend->Keyboard().SetReportLog(nullptr);
     AppConfig::Instance().wrapper.clear();
-    AppConfig::Instance().folder.clear();
+    AppConfig::Instance().folder = previousConfigFolder_;
 }
 
 CMainDlg& MainWindowFixture::Start()

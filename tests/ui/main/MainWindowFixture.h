@@ -85,6 +85,7 @@ public:
 
 private:
     std::unique_ptr<ScriptedMessageBoxes> boxes_; // answers as options.messageBoxAnswer says
+    std::string previousConfigFolder_;            // AppConfig's folder before this window's test
     std::mutex reportMutex_;
     QStringList reports_;
 };
